@@ -16,7 +16,10 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help
+    // A failure is one line: the reason, and where to look.
+    std::fprintf(stderr, "pelmora: %s (see --help)\n", e.what());
+    return e.get_exit_code();
   } catch (const CommandError& e) {
     std::fprintf(stderr, "pelmora: %s\n", e.what());
     return e.exitCode();
