@@ -63,3 +63,30 @@ TEST(ErrorReport, ForeignErrorsPassUntouchedAndValuesReturn) {
   EXPECT_THROW(Outer([] { throw 5; }), int);
   EXPECT_EQ(Guarded(1, [] { return 9; }), 9);
 }
+
+TEST(ErrorReport, DerivedOleAndTarnErrorsBecomeTheirBaseWithTheirDataKept) {
+  class EServerGone : public OleException {
+   public:
+    EServerGone() : OleException("gone", com::CO_E_OBJNOTCONNECTED, "Manager") {}
+  };
+  class ERecorderMode : public TarnException {
+   public:
+    ERecorderMode() : TarnException("replaying", 3) {}
+  };
+  try {
+    Outer([] { throw EServerGone(); });
+    ADD_FAILURE();
+  } catch (const OleException& e) {
+    EXPECT_EQ(typeid(e), typeid(OleException));
+    EXPECT_EQ(e.errorCode(), com::CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(e.message(), "gone\r\n>>1609\r\n>>1605\r\n>>1604");
+  }
+  try {
+    Middle([] { throw ERecorderMode(); });
+    ADD_FAILURE();
+  } catch (const TarnException& e) {
+    EXPECT_EQ(typeid(e), typeid(TarnException));
+    EXPECT_EQ(e.code(), 3);
+    EXPECT_EQ(e.message(), "replaying\r\n>>1609\r\n>>1605");
+  }
+}
