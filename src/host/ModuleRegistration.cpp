@@ -24,8 +24,9 @@ void InstallRegistrationCommand(CLI::App& app, HostContext&, const char* name,
   auto options = std::make_shared<Options>();
   CLI::App* command = app.add_subcommand(name, description);
   AddRegistryOption(*command, options->registry);
-  command->add_option("MODULE", options->module, "The module (default: the built or installed " +
-                                                     std::string(kModuleFileName) + ")");
+  command->add_option(
+      "MODULE", options->module,
+      "The module (default: the built or installed " + std::string(kModuleFileName) + ")");
   command->callback([options, name, entryPoint] {
     std::filesystem::path registry = SelectRegistry(options->registry);
     LoadedModule module(options->module.empty() ? DefaultModulePath()

@@ -13,8 +13,8 @@ void AddRegistryOption(CLI::App& command, std::string& file) {
 }
 
 std::filesystem::path SelectRegistry(const std::string& file) {
-  std::filesystem::path chosen = com::RegistryPath(
-      file.empty() ? std::nullopt : std::optional<std::filesystem::path>(file));
+  std::filesystem::path chosen =
+      com::RegistryPath(file.empty() ? std::nullopt : std::optional<std::filesystem::path>(file));
   chosen = std::filesystem::absolute(chosen);
   ::setenv(com::kRegistryEnvironment, chosen.c_str(), 1);
   return chosen;

@@ -1,7 +1,6 @@
 #pragma once
 // The `--registry FILE` option shared by the commands that use the registry.
 #include <CLI/CLI.hpp>
-
 #include <filesystem>
 #include <string>
 

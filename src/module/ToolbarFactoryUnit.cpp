@@ -76,7 +76,8 @@ void TCorvaneToolbarFactory::UnregisterBand(com::RegistryTree& registry) const {
   if (toolbarEntry_) {
     Quietly([&] {
       // Opened without creating: nothing to remove when the key is gone.
-      if (com::RegistryKey* toolbars = registry.OpenKey(RootKey::LocalMachine, kBrowserToolbarKey)) {
+      if (com::RegistryKey* toolbars =
+              registry.OpenKey(RootKey::LocalMachine, kBrowserToolbarKey)) {
         toolbars->RemoveValue(classId().toString());
       }
     });

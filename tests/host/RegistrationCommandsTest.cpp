@@ -28,8 +28,9 @@ class Commands : public ::testing::Test {
  protected:
   RunResult Pelmora(std::vector<std::string> args) {
     // Nothing here may touch the user's own registry.
-    return RunProgram(kPelmora, args, {{"PELMORA_REGISTRY", std::nullopt},
-                                       {"XDG_CONFIG_HOME", (dir_.path() / "config").string()}});
+    return RunProgram(kPelmora, args,
+                      {{"PELMORA_REGISTRY", std::nullopt},
+                       {"XDG_CONFIG_HOME", (dir_.path() / "config").string()}});
   }
   std::string Dump(const fs::path& registry) {
     RunResult dump = Pelmora({"registry", "dump", "--registry", registry.string()});
@@ -54,7 +55,8 @@ TEST_F(Commands, RegisterDumpAndUnregisterAModuleWhosePathHasBlanks) {
   EXPECT_EQ(first.out + first.err, "");
   const std::string registered = Dump(registry_);
   EXPECT_NE(registered.find("[HKEY_CLASSES_ROOT\\CLSID\\{2677D39D-7786-4293-A6B5-9151DEA5EB4A}"
-                            "\\InprocServer32]\n@=\"" + module.string() + "\"\n"),
+                            "\\InprocServer32]\n@=\"" +
+                            module.string() + "\"\n"),
             std::string::npos)
       << registered;
   EXPECT_NE(registered.find("\"{6AD88A66-EAEE-4109-80AD-E8B981AC3A94}\"=\"Pelmora Bar\""),
@@ -112,9 +114,12 @@ TEST_F(Commands, FailuresExitNonZeroWithOneLine) {
 }
 
 TEST_F(Commands, EveryCommandAnswersHelp) {
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"register", "--help"}, {"unregister", "--help"}, {"registry", "--help"},
-           {"registry", "dump", "--help"}}) {
+  for (std::vector<std::string> args :
+       std::vector<std::vector<std::string>>{{"--help"},
+                                             {"register", "--help"},
+                                             {"unregister", "--help"},
+                                             {"registry", "--help"},
+                                             {"registry", "dump", "--help"}}) {
     RunResult result = Pelmora(args);
     EXPECT_EQ(result.exitCode, 0) << args[0];
     EXPECT_NE(result.out.find("Usage"), std::string::npos) << result.out;

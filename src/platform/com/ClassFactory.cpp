@@ -21,11 +21,16 @@ const TypeLibCoClass& CoClassOf(const TypeLibrary& library, const CLSID& clsid) 
 
 const char* ThreadingModelName(ThreadingModel threading) {
   switch (threading) {
-    case ThreadingModel::Single: return "";
-    case ThreadingModel::Apartment: return "Apartment";
-    case ThreadingModel::Free: return "Free";
-    case ThreadingModel::Both: return "Both";
-    case ThreadingModel::Neutral: return "Neutral";
+    case ThreadingModel::Single:
+      return "";
+    case ThreadingModel::Apartment:
+      return "Apartment";
+    case ThreadingModel::Free:
+      return "Free";
+    case ThreadingModel::Both:
+      return "Both";
+    case ThreadingModel::Neutral:
+      return "Neutral";
   }
   return "";
 }

@@ -33,7 +33,8 @@ fs::path HomeDirectory() {
   if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir) {
     return entry->pw_dir;
   }
-  throw Exception("cannot find the registry: neither XDG_CONFIG_HOME nor a home directory is known");
+  throw Exception(
+      "cannot find the registry: neither XDG_CONFIG_HOME nor a home directory is known");
 }
 
 void WriteAll(int fd, const std::string& text, const fs::path& file) {

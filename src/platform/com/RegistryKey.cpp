@@ -29,8 +29,8 @@ void CheckKeyName(std::string_view name) {
 }  // namespace
 
 std::string FoldRegistryName(std::string_view name) {
-  icu::UnicodeString text =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
   std::string folded;
   text.foldCase(U_FOLD_CASE_DEFAULT).toUTF8String(folded);
   return folded;
@@ -54,7 +54,9 @@ RegistryKey& RegistryKey::Create(std::string_view name) {
   return *slot;
 }
 
-bool RegistryKey::Remove(std::string_view name) { return subkeys_.erase(FoldRegistryName(name)) > 0; }
+bool RegistryKey::Remove(std::string_view name) {
+  return subkeys_.erase(FoldRegistryName(name)) > 0;
+}
 
 void RegistryKey::Set(std::string_view name, RegistryValue data) {
   auto [it, added] = values_.try_emplace(FoldRegistryName(name), NamedValue{std::string(name), {}});

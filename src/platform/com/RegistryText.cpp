@@ -15,11 +15,20 @@ void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out += c;
     }
   }
   out += '"';
@@ -126,11 +135,20 @@ class Parser {
       if (c == '\\') {
         if (++i == line.size()) break;
         switch (line[i]) {
-          case '\\': out += '\\'; break;
-          case '"': out += '"'; break;
-          case 'r': out += '\r'; break;
-          case 'n': out += '\n'; break;
-          default: Fail("unknown escape in a string");
+          case '\\':
+            out += '\\';
+            break;
+          case '"':
+            out += '"';
+            break;
+          case 'r':
+            out += '\r';
+            break;
+          case 'n':
+            out += '\n';
+            break;
+          default:
+            Fail("unknown escape in a string");
         }
         continue;
       }
@@ -168,7 +186,8 @@ std::string WriteRegistryText(const RegistryTree& tree) {
       AppendKey(out, key, key.name());
       continue;
     }
-    for (const RegistryKey* sub : key.Subkeys()) AppendKey(out, *sub, key.name() + '\\' + sub->name());
+    for (const RegistryKey* sub : key.Subkeys())
+      AppendKey(out, *sub, key.name() + '\\' + sub->name());
   }
   return out;
 }

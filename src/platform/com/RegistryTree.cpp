@@ -28,9 +28,12 @@ void ForEachStep(std::string_view path, Step step) {
 
 const char* RootKeyName(RootKey root) {
   switch (root) {
-    case RootKey::ClassesRoot: return "HKEY_CLASSES_ROOT";
-    case RootKey::LocalMachine: return "HKEY_LOCAL_MACHINE";
-    case RootKey::CurrentUser: return "HKEY_CURRENT_USER";
+    case RootKey::ClassesRoot:
+      return "HKEY_CLASSES_ROOT";
+    case RootKey::LocalMachine:
+      return "HKEY_LOCAL_MACHINE";
+    case RootKey::CurrentUser:
+      return "HKEY_CURRENT_USER";
   }
   return "";
 }

@@ -32,8 +32,7 @@ void RegisterTypeLib(RegistryTree& registry, const TypeLibrary& library,
   version.SetString("", library.help);
   version.Create(fmt::format("{:x}", library.lcid)).Create("linux").SetString("", modulePath);
   version.Create("FLAGS").SetString("", "0");
-  version.Create("HELPDIR").SetString("",
-                                      std::filesystem::path(modulePath).parent_path().string());
+  version.Create("HELPDIR").SetString("", std::filesystem::path(modulePath).parent_path().string());
   for (const auto& entry : library.interfaces) {
     if (!CallableThroughLibrary(entry)) continue;
     RegistryKey& key = registry.CreateKey(RootKey::ClassesRoot, InterfaceKey(entry));
@@ -46,7 +45,8 @@ void RegisterTypeLib(RegistryTree& registry, const TypeLibrary& library,
 
 void UnRegisterTypeLib(RegistryTree& registry, const TypeLibrary& library) {
   for (const auto& entry : library.interfaces) {
-    if (CallableThroughLibrary(entry)) registry.DeleteKey(RootKey::ClassesRoot, InterfaceKey(entry));
+    if (CallableThroughLibrary(entry))
+      registry.DeleteKey(RootKey::ClassesRoot, InterfaceKey(entry));
   }
   registry.DeleteKey(RootKey::ClassesRoot, VersionKey(library));
   const RegistryKey* rest = registry.OpenKey(RootKey::ClassesRoot, LibraryKey(library));

@@ -31,7 +31,8 @@ MemberKind ParseKind(const std::string& kind) {
 }
 
 TypeLibMember ParseMember(const json& entry) {
-  TypeLibMember member{entry.at("name").get<std::string>(), entry.at("dispid").get<DISPID>(),
+  TypeLibMember member{entry.at("name").get<std::string>(),
+                       entry.at("dispid").get<DISPID>(),
                        ParseKind(entry.at("kind").get<std::string>()),
                        {}};
   for (const json& param : entry.value("params", json::array())) {
@@ -42,9 +43,13 @@ TypeLibMember ParseMember(const json& entry) {
 }
 
 TypeLibInterface ParseInterface(const json& entry) {
-  TypeLibInterface result{entry.at("name").get<std::string>(), GuidField(entry, "uuid"),
-                          entry.at("base").get<std::string>(), TextField(entry, "help"),
-                          entry.value("dual", false), entry.value("oleautomation", false), {}};
+  TypeLibInterface result{entry.at("name").get<std::string>(),
+                          GuidField(entry, "uuid"),
+                          entry.at("base").get<std::string>(),
+                          TextField(entry, "help"),
+                          entry.value("dual", false),
+                          entry.value("oleautomation", false),
+                          {}};
   for (const json& member : entry.value("members", json::array())) {
     result.members.push_back(ParseMember(member));
   }
@@ -93,7 +98,8 @@ TypeLibrary TypeLibrary::Decode(std::string_view text) {
     ParseVersion(head.at("version").get<std::string>(), library);
     library.lcid = head.value("lcid", 0u);
     library.imports = head.value("imports", std::vector<std::string>{});
-    for (const json& e : document.value("enums", json::array())) library.enums.push_back(ParseEnum(e));
+    for (const json& e : document.value("enums", json::array()))
+      library.enums.push_back(ParseEnum(e));
     for (const json& i : document.value("interfaces", json::array())) {
       library.interfaces.push_back(ParseInterface(i));
     }

@@ -1,7 +1,6 @@
-#include "platform/com/ClassFactory.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/com/ClassFactory.h"
 #include "platform/com/ComServer.h"
 #include "platform/com/Exception.h"
 #include "platform/com/ModuleCounts.h"
@@ -56,7 +55,8 @@ TEST(ClassFactory, CreatesCountedObjectsAndRefusesAggregation) {
   EXPECT_EQ(com::ModuleCounts::ObjectCount(), 0);
 
   out = reinterpret_cast<void*>(0x1);
-  EXPECT_EQ(factory->CreateInstance(factory.get(), IWidget::kIID, &out), com::CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(factory->CreateInstance(factory.get(), IWidget::kIID, &out),
+            com::CLASS_E_NOAGGREGATION);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(factory->CreateInstance(nullptr, IWidget::kIID, nullptr), com::E_POINTER);
 }
@@ -151,5 +151,6 @@ TEST(TypeLibrary, RejectsDescriptionsThatDoNotDescribeALibrary) {
           "interfaces": [{"name": "I", "uuid": "{0F1E2D3C-4B5A-4968-8776-655443322110}", "base": "IUnknown",
                           "members": [{"name": "M", "dispid": 1, "kind": "event"}]}]})",
   };
-  for (const char* text : cases) EXPECT_THROW(com::TypeLibrary::Decode(text), com::Exception) << text;
+  for (const char* text : cases)
+    EXPECT_THROW(com::TypeLibrary::Decode(text), com::Exception) << text;
 }

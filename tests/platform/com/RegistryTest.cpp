@@ -125,8 +125,8 @@ TEST(RegistryText, ReportsTheLineOfMalformedText) {
     }
   }
   // Comments, blank lines and CRLF line ends are accepted.
-  auto tree = com::ParseRegistryText(header + "\r\n; note\r\n[HKEY_CURRENT_USER\\k]\r\n@=\"v\"\r\n",
-                                     "reg");
+  auto tree =
+      com::ParseRegistryText(header + "\r\n; note\r\n[HKEY_CURRENT_USER\\k]\r\n@=\"v\"\r\n", "reg");
   EXPECT_EQ(tree.OpenKey(RootKey::CurrentUser, "k")->ReadString(""), "v");
 }
 
