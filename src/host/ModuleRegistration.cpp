@@ -1,5 +1,6 @@
 #include "host/ModuleRegistration.h"
 
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -32,11 +33,12 @@ void InstallRegistrationCommand(CLI::App& app, HostContext&, const char* name,
     LoadedModule module(options->module.empty() ? DefaultModulePath()
                                                 : std::filesystem::path(options->module));
     com::HRESULT hr = module.Entry<DllRegisterServerFn>(entryPoint)();
+    const std::string what =
+        std::string(name) + " " + module.file().string() + " in " + registry.string();
     if (com::Failed(hr)) {
-      throw CommandError(std::string(name) + " " + module.file().string() + " in " +
-                         registry.string() + " failed: " + entryPoint + " answered " +
-                         com::HResultName(hr));
+      throw CommandError(what + " failed: " + entryPoint + " answered " + com::HResultName(hr));
     }
+    std::cout << what << ": done\n";
   });
 }
 

@@ -52,7 +52,8 @@ TEST_F(Commands, RegisterDumpAndUnregisterAModuleWhosePathHasBlanks) {
 
   RunResult first = Pelmora({"register", "--registry", registry_.string(), module.string()});
   ASSERT_EQ(first.exitCode, 0) << first.err;
-  EXPECT_EQ(first.out + first.err, "");
+  EXPECT_EQ(first.out, "register " + module.string() + " in " + registry_.string() + ": done\n");
+  EXPECT_EQ(first.err, "");
   const std::string registered = Dump(registry_);
   EXPECT_NE(registered.find("[HKEY_CLASSES_ROOT\\CLSID\\{2677D39D-7786-4293-A6B5-9151DEA5EB4A}"
                             "\\InprocServer32]\n@=\"" +
