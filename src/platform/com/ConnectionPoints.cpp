@@ -28,8 +28,9 @@ void TConnectionPoint::Fire(DISPID id, std::span<Variant> args) {
   std::vector<std::pair<std::uint32_t, ComPtr<IDispatch>>> snapshot(sinks_.begin(), sinks_.end());
   for (auto& [cookie, sink] : snapshot) {
     if (!sinks_.contains(cookie)) continue;  // unadvised by an earlier sink
-    std::vector<Variant> copy(args.begin(), args.end());
-    sink->Invoke(id, copy, nullptr);
+    // Every sink sees the same arguments: what one sink sets in an argument
+    // passed by reference (a cancel flag) reaches the next sink and the raiser.
+    sink->Invoke(id, args, nullptr);
   }
 }
 

@@ -50,6 +50,7 @@ class TConnectionPoint : public Object<IConnectionPoint> {
 
   // Calls member `id` on every advised sink, in the order they were advised.
   // A sink may unadvise (itself or another) while the event is delivered.
+  // Changes a sink makes to `args` are seen by later sinks and by the caller.
   void Fire(DISPID id, std::span<Variant> args = {});
   std::size_t SinkCount() const { return sinks_.size(); }
 

@@ -24,6 +24,15 @@ class TSink : public com::Object<com::IDispatch> {
 
 class TPlain : public com::Object<com::IUnknown> {};
 
+// Sets the last argument, passed by reference, to true: a cancel flag.
+class TCancellingSink : public TSink {
+ public:
+  com::HRESULT Invoke(com::DISPID id, std::span<com::Variant> args, com::Variant*) override {
+    if (!args.empty()) args.back() = com::Variant(true);
+    return TSink::Invoke(id, args, nullptr);
+  }
+};
+
 }  // namespace
 
 TEST(ConnectionPoints, AdviseFireUnadvise) {
@@ -55,4 +64,14 @@ TEST(ConnectionPoints, AdviseFireUnadvise) {
   EXPECT_EQ(point.Advise(com::ComPtr<com::IUnknown>(com::MakeObject<TPlain>().get()), &cookie),
             com::CONNECT_E_CANNOTCONNECT);
   EXPECT_EQ(cookie, 0u);
+}
+
+TEST(ConnectionPoints, ArgumentsChangedByASinkReachTheRaiser) {
+  auto point = com::MakeObject<com::TConnectionPoint>(kEvents);
+  auto sink = com::MakeObject<TCancellingSink>();
+  std::uint32_t cookie = 0;
+  ASSERT_EQ(point->Advise(com::ComPtr<com::IUnknown>(sink.get()), &cookie), com::S_OK);
+  std::vector<com::Variant> args{com::Variant(u"http://example.org/"), com::Variant(false)};
+  point->Fire(250, args);
+  EXPECT_TRUE(args[1].asBool());  // the sink cancelled
 }
