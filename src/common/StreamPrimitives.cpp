@@ -150,14 +150,16 @@ void StreamToVariant(TMemoryStream& stream, Variant& variant) {
 void VariantToStream(const Variant& variant, TMemoryStream& stream) {
   Guarded(site::kVariantToStream, [&] {
     if (!variant.isArray()) return;
-    stream.Clear();
     if (variant.type() == com::VarType::ByteArray) {
+      stream.Clear();
       stream.Write(variant.asByteArray().bytes);
       return;
     }
-    // Arrays of other element types carry one byte per element.
+    // Arrays of other element types carry one byte per element; an array
+    // that holds no bytes fails before the stream is touched.
     std::vector<std::uint8_t> bytes;
     for (const auto& v : variant.asVariantArray()) bytes.push_back(static_cast<std::uint8_t>(v.asInt32()));
+    stream.Clear();
     stream.Write(bytes);
   });
 }
