@@ -46,10 +46,13 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 }  // namespace
 
 RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                     const std::map<std::string, std::optional<std::string>>& environment) {
+                     const std::map<std::string, std::optional<std::string>>& environment,
+                     const std::string& input) {
   TempDir outputs;
+  const auto inFile = outputs.path() / "in";
   const auto outFile = outputs.path() / "out";
   const auto errFile = outputs.path() / "err";
+  std::ofstream(inFile, std::ios::binary) << input;
   std::vector<std::string> argv{program.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> envp = ChildEnvironment(environment);
@@ -61,7 +64,7 @@ RunResult RunProgram(const std::filesystem::path& program, const std::vector<std
   if (child == 0) {
     int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int in = ::open("/dev/null", O_RDONLY);
+    int in = ::open(inFile.c_str(), O_RDONLY);
     if (out < 0 || err < 0 || in < 0) ::_exit(126);
     ::dup2(in, 0);
     ::dup2(out, 1);

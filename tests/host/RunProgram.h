@@ -15,8 +15,15 @@ struct RunResult {
   std::string err;
 };
 
-// `environment` adds to (or, with nullopt, removes from) this process's variables.
+// `environment` adds to (or, with nullopt, removes from) this process's
+// variables; `input` is the program's standard input.
 RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                     const std::map<std::string, std::optional<std::string>>& environment = {});
+                     const std::map<std::string, std::optional<std::string>>& environment = {},
+                     const std::string& input = {});
+
+// Runs the built pelmora program.
+inline RunResult RunPelmora(const std::vector<std::string>& args, const std::string& input = {}) {
+  return RunProgram(PELMORA_PROGRAM, args, {}, input);
+}
 
 }  // namespace pelmora::test
