@@ -8,9 +8,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "manager/PasswordInput.h"
+#include "common/PasswordInput.h"
 
 namespace pelmora::manager {
+
+using pelmora::PasswordSource;
+using pelmora::ReadPassword;
 
 struct CommandContext {
   std::string vaultPath;

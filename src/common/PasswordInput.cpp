@@ -1,4 +1,4 @@
-#include "manager/PasswordInput.h"
+#include "common/PasswordInput.h"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace pelmora::manager {
+namespace pelmora {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::string ReadPassword(const PasswordSource& source, const char* prompt, bool 
   return password;
 }
 
-}  // namespace pelmora::manager
+}  // namespace pelmora

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace pelmora::manager {
+namespace pelmora {
 
 struct PasswordSource {
   std::string file;           // --password-file
@@ -16,4 +16,4 @@ struct PasswordSource {
 // terminal asks twice and raises when the two differ.
 std::string ReadPassword(const PasswordSource& source, const char* prompt, bool confirm);
 
-}  // namespace pelmora::manager
+}  // namespace pelmora
