@@ -1,7 +1,9 @@
 #include "common/PlmServerProxy.h"
 
+#include <poll.h>
+
 #include <cerrno>
-#include <condition_variable>
+#include <optional>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -22,38 +24,83 @@ struct TPlmServerProxy::Events {
   com::TConnectionPoint& point = points.Add(IID_IPlmServerEvents);
 };
 
+// Frames are read by whoever holds `reading`: a caller waiting for its
+// answer reads the socket itself (no thread hop on the way back), and the
+// reader thread reads whenever frames arrive between calls (events).
 struct TPlmServerProxy::Connection {
-  explicit Connection(int fd) : channel(fd) {}
+  Connection(int fd, std::weak_ptr<Events> events, std::weak_ptr<TEventQueue> queue)
+      : channel(fd), events(std::move(events)), queue(std::move(queue)) {}
 
   TFrameChannel channel;
-  std::mutex mutex;
-  std::condition_variable answered;
+  std::weak_ptr<Events> events;
+  std::weak_ptr<TEventQueue> queue;
+  std::mutex reading;
+  std::mutex mutex;  // guards what follows
   std::map<std::int32_t, Frame> answers;
   std::int32_t nextCallId = 1;
   bool closed = false;
   std::thread reader;
 
-  void Read(std::weak_ptr<Events> events, std::weak_ptr<TEventQueue> queue) {
+  // Reads one frame and files it; called with `reading` held.
+  void ReadOne() {
     Frame frame;
-    while (channel.Receive(frame) == TFrameChannel::ReceiveStatus::Frame) {
-      if (frame.kind == FrameKind::Event) {
-        Deliver(frame, events, queue);
-        continue;
-      }
-      std::lock_guard lock(mutex);
-      answers[frame.callId] = std::move(frame);
-      answered.notify_all();
+    bool ok = channel.Receive(frame) == TFrameChannel::ReceiveStatus::Frame;
+    if (ok && frame.kind == FrameKind::Event) {
+      Deliver(frame);
+      return;
     }
     std::lock_guard lock(mutex);
-    closed = true;
-    answered.notify_all();
+    if (ok) {
+      answers[frame.callId] = std::move(frame);
+    } else {
+      closed = true;
+    }
   }
 
-  static void Deliver(const Frame& frame, const std::weak_ptr<Events>& events,
-                      const std::weak_ptr<TEventQueue>& queue) {
+  bool Closed() {
+    std::lock_guard lock(mutex);
+    return closed;
+  }
+
+  void ReaderLoop() {
+    while (!Closed()) {
+      pollfd ready{channel.fd(), POLLIN, 0};
+      if (::poll(&ready, 1, -1) < 0 && errno != EINTR) break;
+      std::lock_guard hold(reading);
+      // A caller may have read what woke us; read only what is still there.
+      pollfd still{channel.fd(), POLLIN, 0};
+      if (::poll(&still, 1, 0) > 0) ReadOne();
+    }
+  }
+
+  // Waits for the answer to `callId`, reading the socket when no one else does.
+  std::optional<Frame> Await(std::int32_t callId) {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      if (auto it = answers.find(callId); it != answers.end()) {
+        Frame answer = std::move(it->second);
+        answers.erase(it);
+        return answer;
+      }
+      if (closed) return std::nullopt;
+      lock.unlock();
+      {
+        // Either read the next frame, or wait while the reader thread files one.
+        std::unique_lock hold(reading, std::try_to_lock);
+        if (hold.owns_lock()) {
+          ReadOne();
+        } else {
+          hold.lock();
+        }
+      }
+      lock.lock();
+    }
+  }
+
+  void Deliver(const Frame& frame) {
     auto target = queue.lock();
     if (!target) return;
-    target->Post([events, id = frame.number, args = frame.values]() mutable {
+    target->Post([events = events, id = frame.number, args = frame.values]() mutable {
       if (auto live = events.lock()) live->point.Fire(id, args);
     });
   }
@@ -68,20 +115,14 @@ com::ComPtr<TPlmServerProxy> TPlmServerProxy::Connect(const std::string& socketP
   return com::ComPtr<TPlmServerProxy>(new TPlmServerProxy(fd));
 }
 
-TPlmServerProxy::TPlmServerProxy(int fd)
-    : connection_(std::make_shared<Connection>(fd)), events_(std::make_shared<Events>()) {
-  connection_->reader = std::thread(&Connection::Read, connection_.get(), std::weak_ptr<Events>(events_),
-                                    std::weak_ptr<TEventQueue>(TEventQueue::ForCurrentThread()));
+TPlmServerProxy::TPlmServerProxy(int fd) : events_(std::make_shared<Events>()) {
+  connection_ = std::make_shared<Connection>(fd, events_, TEventQueue::ForCurrentThread());
+  connection_->reader = std::thread(&Connection::ReaderLoop, connection_.get());
 }
 
 TPlmServerProxy::~TPlmServerProxy() {
   connection_->channel.Shutdown();
   connection_->reader.join();
-}
-
-bool TPlmServerProxy::IsConnected() const {
-  std::lock_guard lock(connection_->mutex);
-  return !connection_->closed;
 }
 
 void TPlmServerProxy::CallSlot(std::int32_t slot, std::vector<Variant>& params) {
@@ -97,17 +138,9 @@ void TPlmServerProxy::CallSlot(std::int32_t slot, std::vector<Variant>& params) 
     call.callId = c.nextCallId++;
   }
   if (!c.channel.Send(call)) throw com::OleException("the manager closed the connection", com::RPC_E_DISCONNECTED);
-  Frame answer;
-  {
-    std::unique_lock lock(c.mutex);
-    c.answered.wait(lock, [&] { return c.closed || c.answers.contains(call.callId); });
-    auto it = c.answers.find(call.callId);
-    if (it == c.answers.end()) {
-      throw com::OleException("the manager closed the connection", com::RPC_E_DISCONNECTED);
-    }
-    answer = std::move(it->second);
-    c.answers.erase(it);
-  }
+  std::optional<Frame> received = c.Await(call.callId);
+  if (!received) throw com::OleException("the manager closed the connection", com::RPC_E_DISCONNECTED);
+  Frame& answer = *received;
   if (answer.kind == FrameKind::Error) throw com::OleException(answer.message, answer.error, "Pelmora manager");
   if (answer.kind != FrameKind::Result) {
     throw com::OleException("the manager answered with a frame of the wrong kind", com::RPC_E_SERVERFAULT);

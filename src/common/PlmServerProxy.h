@@ -22,9 +22,6 @@ class TPlmServerProxy : public com::Object<TPlmServerLateBound, com::IConnection
   com::HRESULT Invoke(com::DISPID id, std::span<Variant> args, Variant* result) override;
   com::HRESULT FindConnectionPoint(const com::IID& iid, com::ComPtr<com::IConnectionPoint>* point) override;
 
-  // False once the manager closed the connection (or quit).
-  bool IsConnected() const;
-
  protected:
   ~TPlmServerProxy() override;
   void CallSlot(std::int32_t slot, std::vector<Variant>& params) override;

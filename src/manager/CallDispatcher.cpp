@@ -21,12 +21,13 @@ Frame ErrorFrame(const Frame& call, com::HRESULT code, const std::string& messag
 
 }  // namespace
 
-Frame AnswerCall(IPlmServer& server, const Frame& call) {
+Frame AnswerCall(TManagerService& service, const Frame& call) {
   const SlotSpec* spec = FindSlot(call.number);
   if (!spec) return ErrorFrame(call, com::DISP_E_MEMBERNOTFOUND, "the manager has no operation " + std::to_string(call.number));
   try {
+    service.NoticeOutsideChanges();
     std::vector<Variant> params = ExpandSent(*spec, call.values);
-    InvokeTyped(server, call.number, params);
+    InvokeTyped(service, call.number, params);
     Frame answer;
     answer.kind = FrameKind::Result;
     answer.callId = call.callId;

@@ -1,11 +1,12 @@
 #pragma once
 // Turns a call frame into the manager service's answer: the out values, or
-// an error frame with the result code and a one-line message.
+// an error frame with the result code and a one-line message. Changes other
+// processes made to the vault are announced to the clients first.
 #include "common/ManagerFrames.h"
-#include "common/PlmServer.h"
+#include "manager/ManagerService.h"
 
 namespace pelmora::manager {
 
-Frame AnswerCall(IPlmServer& server, const Frame& call);
+Frame AnswerCall(TManagerService& service, const Frame& call);
 
 }  // namespace pelmora::manager

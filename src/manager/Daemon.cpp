@@ -48,7 +48,6 @@ int RunDaemon(const DaemonOptions& options) {
   TSocketServer socket(options.socketPath, [&](const Frame& call) {
     std::lock_guard lock(serviceMutex);
     lastActivity = Clock::now();
-    service->NoticeOutsideChanges();
     return AnswerCall(*service, call);
   });
   server = &socket;

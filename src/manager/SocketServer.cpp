@@ -139,12 +139,6 @@ void TSocketServer::Broadcast(const Frame& event) {
   }
 }
 
-std::size_t TSocketServer::ClientCount() {
-  std::lock_guard lock(mutex_);
-  Reap();
-  return clients_.size();
-}
-
 void TSocketServer::Stop() {
   {
     std::lock_guard lock(mutex_);

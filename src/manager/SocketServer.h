@@ -31,7 +31,6 @@ class TSocketServer {
   void Broadcast(const Frame& event);
   // Stops accepting, disconnects every client and removes the socket.
   void Stop();
-  std::size_t ClientCount();
 
  private:
   struct Client;
