@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "common/PlmServerSlots.h"
 #include "platform/com/Exception.h"
+#include "platform/com/WideText.h"
 
 namespace pelmora {
 
@@ -81,6 +83,29 @@ void InvokeTyped(IPlmServer& s, std::int32_t slot, std::vector<Variant>& p) {
     default: break;
   }
   throw com::OleException("no operation has slot " + std::to_string(slot), com::DISP_E_MEMBERNOTFOUND);
+}
+
+com::HRESULT SlotOfName(const std::u16string& name, com::DISPID* id) {
+  const SlotSpec* spec = FindSlot(com::ToUtf8(name));
+  if (!spec) return com::DISP_E_UNKNOWNNAME;
+  *id = spec->slot;
+  return com::S_OK;
+}
+
+com::HRESULT InvokeSlot(IPlmServer& server, com::DISPID id, std::span<Variant> args) {
+  const SlotSpec* spec = FindSlot(id);
+  if (!spec) return com::DISP_E_MEMBERNOTFOUND;
+  if (args.size() != spec->params.size()) return com::DISP_E_BADPARAMCOUNT;
+  try {
+    std::vector<Variant> params = ExpandSent(*spec, SentValues(*spec, {args.begin(), args.end()}));
+    InvokeTyped(server, id, params);
+    std::copy(params.begin(), params.end(), args.begin());
+    return com::S_OK;
+  } catch (const com::OleException& e) {
+    return e.errorCode();
+  } catch (const std::exception&) {
+    return com::DISP_E_EXCEPTION;
+  }
 }
 
 void TPlmServerLateBound::LookupProfileValue(const WideString& profile, const WideString& tag,

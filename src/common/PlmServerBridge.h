@@ -2,6 +2,8 @@
 // The two directions between typed manager calls and their late-bound form
 // (slot number and a list of every parameter in call order).
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "common/PlmServer.h"
@@ -11,6 +13,12 @@ namespace pelmora {
 // Calls the typed operation of `slot` on `server` with the values in `params`
 // (already of the parameter types, see ExpandSent) and writes its out values back.
 void InvokeTyped(IPlmServer& server, std::int32_t slot, std::vector<Variant>& params);
+
+// IDispatch for any IPlmServer: member numbers are slot numbers, and Invoke
+// takes every parameter in call order, writing back the out values; errors
+// become their result codes (DISP_E_EXCEPTION for errors without one).
+com::HRESULT SlotOfName(const std::u16string& name, com::DISPID* id);
+com::HRESULT InvokeSlot(IPlmServer& server, com::DISPID id, std::span<Variant> args);
 
 // Implements every typed operation by one late-bound call, for servers that
 // live behind a transport.

@@ -13,7 +13,6 @@
 #include "common/ManagerSocket.h"
 #include "common/PlmServerSlots.h"
 #include "platform/com/Exception.h"
-#include "platform/com/WideText.h"
 
 namespace pelmora {
 
@@ -149,26 +148,11 @@ void TPlmServerProxy::CallSlot(std::int32_t slot, std::vector<Variant>& params) 
 }
 
 com::HRESULT TPlmServerProxy::GetIDOfName(const std::u16string& name, com::DISPID* id) {
-  const SlotSpec* spec = FindSlot(com::ToUtf8(name));
-  if (!spec) return com::DISP_E_UNKNOWNNAME;
-  *id = spec->slot;
-  return com::S_OK;
+  return SlotOfName(name, id);
 }
 
 com::HRESULT TPlmServerProxy::Invoke(com::DISPID id, std::span<Variant> args, Variant*) {
-  const SlotSpec* spec = FindSlot(id);
-  if (!spec) return com::DISP_E_MEMBERNOTFOUND;
-  if (args.size() != spec->params.size()) return com::DISP_E_BADPARAMCOUNT;
-  try {
-    std::vector<Variant> params(args.begin(), args.end());
-    CallSlot(id, params);
-    std::copy(params.begin(), params.end(), args.begin());
-    return com::S_OK;
-  } catch (const com::OleException& e) {
-    return e.errorCode();
-  } catch (const std::exception&) {
-    return com::DISP_E_EXCEPTION;
-  }
+  return InvokeSlot(*this, id, args);
 }
 
 com::HRESULT TPlmServerProxy::FindConnectionPoint(const com::IID& iid, com::ComPtr<com::IConnectionPoint>* point) {

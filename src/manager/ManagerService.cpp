@@ -2,7 +2,6 @@
 
 #include "common/CommaText.h"
 #include "common/PlmServerBridge.h"
-#include "common/PlmServerSlots.h"
 #include "common/StreamPrimitives.h"
 #include "common/TransitRecords.h"
 #include "manager/BannerContent.h"
@@ -32,26 +31,11 @@ TManagerService::TManagerService(TVault& vault, std::string dataDir, EventRaiser
 }
 
 com::HRESULT TManagerService::GetIDOfName(const std::u16string& name, com::DISPID* id) {
-  const SlotSpec* spec = FindSlot(U8(name));
-  if (!spec) return com::DISP_E_UNKNOWNNAME;
-  *id = spec->slot;
-  return com::S_OK;
+  return SlotOfName(name, id);
 }
 
 com::HRESULT TManagerService::Invoke(com::DISPID id, std::span<Variant> args, Variant*) {
-  const SlotSpec* spec = FindSlot(id);
-  if (!spec) return com::DISP_E_MEMBERNOTFOUND;
-  if (args.size() != spec->params.size()) return com::DISP_E_BADPARAMCOUNT;
-  try {
-    std::vector<Variant> params = ExpandSent(*spec, SentValues(*spec, {args.begin(), args.end()}));
-    InvokeTyped(*this, id, params);
-    std::copy(params.begin(), params.end(), args.begin());
-    return com::S_OK;
-  } catch (const com::OleException& e) {
-    return e.errorCode();
-  } catch (const std::exception&) {
-    return com::DISP_E_EXCEPTION;
-  }
+  return InvokeSlot(*this, id, args);
 }
 
 void TManagerService::Raise(com::DISPID id, std::vector<Variant> args) {

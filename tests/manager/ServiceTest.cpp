@@ -380,3 +380,23 @@ TEST_F(ServiceTest, BannerOnlyWhenConfigured) {
 
 }  // namespace
 }  // namespace pelmora::testing
+
+namespace pelmora::testing {
+namespace {
+
+TEST_F(ServiceTest, LateBoundCallsUseSlotNumbers) {
+  com::DISPID id = 0;
+  ASSERT_EQ(service_->GetIDOfName(u"ListRecords", &id), com::S_OK);
+  EXPECT_EQ(id, 12);
+  EXPECT_EQ(service_->GetIDOfName(u"Nothing", &id), com::DISP_E_UNKNOWNNAME);
+  std::vector<Variant> args{Variant(u"https://a.example/x"), Variant(), Variant()};
+  ASSERT_EQ(service_->Invoke(12, args, nullptr), com::S_OK);
+  EXPECT_EQ(args[2], Variant(u"a.example"));
+  std::vector<Variant> login{Variant(u"wrong")};
+  EXPECT_EQ(service_->Invoke(14, login, nullptr), com::E_ACCESSDENIED);
+  EXPECT_EQ(service_->Invoke(12, std::span<Variant>(args).first(2), nullptr), com::DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(service_->Invoke(38, args, nullptr), com::DISP_E_MEMBERNOTFOUND);
+}
+
+}  // namespace
+}  // namespace pelmora::testing
