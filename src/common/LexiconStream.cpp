@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "common/Lexicon.h"
-#include "common/StreamPrimitives.h"
+#include "common/CountedItems.h"
 
 namespace pelmora {
 
@@ -16,14 +16,12 @@ constexpr int kFirstNormalFormVersion = 12;
 // first string that does not arrive whole.
 template <class Add>
 bool ReadStrings(TMemoryStream& stream, Add&& add) {
-  std::int32_t count = 0;
-  if (!ReadInt32(stream, count)) return false;
-  for (std::int32_t i = 0; i < count; ++i) {
+  return ReadCountedItems(stream, [&] {
     std::u16string text;
     if (!ReadWideString(stream, text)) return false;
     add(text);
-  }
-  return true;
+    return true;
+  });
 }
 
 // A list read as stored: filled unsorted, sorted once at the end.
@@ -63,15 +61,10 @@ void WriteNewerItem(TMemoryStream& stream, const TBaseList& item) {
 
 template <class Make>
 bool ReadItems(TMemoryStream& stream, bool newer, Make&& make) {
-  std::int32_t count = 0;
-  if (!ReadInt32(stream, count)) return false;
-  for (std::int32_t i = 0; i < count; ++i) {
-    // Nothing left: no further item can arrive, so none is made.
-    if (stream.Remaining() == 0) return false;
+  return ReadCountedItems(stream, [&] {
     TBaseList& item = make();
-    if (!(newer ? ReadNewerItem(stream, item) : ReadOlderItem(stream, item))) return false;
-  }
-  return true;
+    return newer ? ReadNewerItem(stream, item) : ReadOlderItem(stream, item);
+  });
 }
 
 template <class Item>

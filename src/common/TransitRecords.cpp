@@ -1,26 +1,15 @@
 #include "common/TransitRecords.h"
 
-#include "common/StreamPrimitives.h"
+#include "common/CountedItems.h"
 
 namespace pelmora {
 
 namespace {
 
-// Reads up to count items while bytes remain: a count larger than the
-// stream can hold makes no more items than there is data for. An item that
-// arrives only in part is kept as it was read.
+// An item that arrives only in part is kept as it was read.
 template <class Item>
 bool LoadItems(TMemoryStream& stream, std::vector<Item>& items) {
-  std::int32_t count = 0;
-  if (!ReadInt32(stream, count)) return false;
-  for (std::int32_t i = 0; i < count; ++i) {
-    if (stream.Remaining() == 0) return false;
-    Item item;
-    bool whole = item.LoadFromStream(stream);
-    items.push_back(std::move(item));
-    if (!whole) return false;
-  }
-  return true;
+  return ReadCountedItems(stream, [&] { return items.emplace_back().LoadFromStream(stream); });
 }
 
 template <class Item>
