@@ -65,7 +65,7 @@ void Call(CallOptions& options) {
     throw CommandError(options.operation + " failed: " + e.what());
   }
   std::int32_t kind = !spec->params.empty() && spec->params[0].name == "kind" ? params[0].asInt32() : 0;
-  nlohmann::json out = nlohmann::json::object();
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (std::size_t i = 0; i < spec->params.size(); ++i) {
     if (spec->params[i].answered()) out[std::string(spec->params[i].name)] = OutValueJson(*spec, spec->params[i], params[i], kind);
   }

@@ -13,7 +13,7 @@ namespace pelmora::host {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
   static const char* digits = "0123456789abcdef";
@@ -121,7 +121,7 @@ com::Variant ParseCallArgument(const std::string& text, const ParamSpec& param) 
   return com::Variant(com::ByteArray{0, std::move(bytes)});
 }
 
-nlohmann::json OutValueJson(const SlotSpec& spec, const ParamSpec& param, const com::Variant& value,
+json OutValueJson(const SlotSpec& spec, const ParamSpec& param, const com::Variant& value,
                             std::int32_t kind) {
   using com::VarType;
   switch (value.type()) {

@@ -26,6 +26,8 @@ struct TSocketServer::Client {
 
 namespace {
 
+constexpr int kSendTimeoutSeconds = 5;
+
 [[noreturn]] void SystemError(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
@@ -93,6 +95,9 @@ void TSocketServer::AcceptLoop() {
       ::close(fd);
       continue;
     }
+    // A client that stops reading must not stall the events to the others.
+    timeval limit{kSendTimeoutSeconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
     std::lock_guard lock(mutex_);
     if (stopped_) {
       ::close(fd);
@@ -135,7 +140,7 @@ void TSocketServer::Reap() {
 void TSocketServer::Broadcast(const Frame& event) {
   std::lock_guard lock(mutex_);
   for (const auto& client : clients_) {
-    if (!client->done) client->channel.Send(event);
+    if (!client->done && !client->channel.Send(event)) client->channel.Shutdown();
   }
 }
 

@@ -239,9 +239,9 @@ TEST_F(DaemonTest, CallCommandPrintsOutValuesAsJson) {
   fixture_.WriteFile("mail.bin", std::string("\x01\x00\x00\x00" "a\x00" "\x01\x00\x00\x00" "s\x00" "\x01\x00\x00\x00" "b\x00", 18));
   auto save = fixture_.Run({"call", "SaveRecord", "2", "https://m.example", "Mail", "https://m.example",
                             "@" + fixture_.dir() + "/mail.bin", "--json"}, HostProgram());
-  EXPECT_EQ(save.out, "{\"needLogin\":false,\"saved\":true}\n") << save.err;
+  EXPECT_EQ(save.out, "{\"saved\":true,\"needLogin\":false}\n") << save.err;
   auto fetch = fixture_.Run({"call", "FetchRecord", "2", "https://m.example", "Mail", "", "--json"}, HostProgram());
-  EXPECT_EQ(fetch.out, "{\"data\":{\"address\":\"a\",\"body\":\"b\",\"subject\":\"s\"},\"needLogin\":false}\n");
+  EXPECT_EQ(fetch.out, "{\"data\":{\"address\":\"a\",\"subject\":\"s\",\"body\":\"b\"},\"needLogin\":false}\n");
   auto bad = fixture_.Run({"call", "SaveRecord", "two"}, HostProgram());
   EXPECT_NE(bad.exitCode, 0);
   EXPECT_NE(bad.err.find("not an integer"), std::string::npos) << bad.err;
