@@ -4,6 +4,7 @@
 
 #include "common/Lexicon.h"
 #include "manager/CardStructure.h"
+#include "manager/LexiconJson.h"
 #include "manager/LexiconStore.h"
 #include "manager/ProfileStore.h"
 #include "manager/RecordStore.h"
@@ -152,7 +153,10 @@ json ExportVault(TVault& vault) {
   t.Bind(1, std::string(setting::kLexiconRevision));
   while (t.Step()) settings[t.Text(0)] = t.Text(1);
   doc["settings"] = settings;
-  doc["lexicon"] = Base64(LoadLexiconStream(db));
+  TMemoryStream stream(LoadLexiconStream(db));
+  TLexicon lexicon;
+  lexicon.LoadFromStream(stream, kLexiconStreamVersion);
+  doc["lexicon"] = LexiconToJson(lexicon);
   return doc;
 }
 
@@ -180,12 +184,7 @@ void ImportVault(TVault& vault, const json& doc) {
         if (!IsKnownSetting(name)) throw std::runtime_error("unknown setting \"" + name + "\"");
         PutSetting(db, name, value.is_string() ? value.get<std::string>() : value.dump());
       }
-      if (doc.contains("lexicon")) {
-        TMemoryStream stream(FromBase64(doc.at("lexicon").get<std::string>()));
-        TLexicon lexicon;
-        if (!lexicon.LoadFromStream(stream, kLexiconStreamVersion)) throw std::runtime_error("the lexicon is not a valid stream");
-        StoreLexicon(db, lexicon);
-      }
+      if (doc.contains("lexicon")) StoreLexicon(db, LexiconFromJson(doc.at("lexicon")));
     });
   } catch (const json::exception& e) {
     throw std::runtime_error(std::string("the document does not fit: ") + e.what());

@@ -72,7 +72,9 @@ TEST(VaultExchange, ImportedValuesAreNeverStoredInTheClear) {
        {{{"kind", "mail"}, {"key", "https://unique.example"}, {"name", "Mail"}, {"url", secrets[3]},
          // the three strings of a mail card, base64 of their stream
          {"data", ""}, {"note", secrets[4]}, {"defaults", {"*"}}}}},
-      {"settings", {{"language", "de"}}}};
+      {"settings", {{"language", "de"}}},
+      {"lexicon", {{"delimiters", ",;"}, {"stopWords", {"the"}},
+                   {"substitutions", {{{"phrase", "colour"}, {"words", {"color", "hue"}}}}}}}};
   doc["records"][0]["data"] = "AgAAAGEAYgACAAAAYwBkAAIAAABlAGYA";
   fixture.WriteFile("import.json", doc.dump());
   auto imported = fixture.Run({"import", fixture.dir() + "/import.json", "--password-file", fixture.passwordFile()});
@@ -90,6 +92,9 @@ TEST(VaultExchange, ImportedValuesAreNeverStoredInTheClear) {
   EXPECT_EQ(back["records"][0]["note"], secrets[4]);
   EXPECT_EQ(back["records"][0]["defaults"][0], "*");
   EXPECT_EQ(back["settings"]["language"], "de");
+  EXPECT_EQ(back["lexicon"]["stopWords"], nlohmann::json({"the"}));
+  EXPECT_EQ(back["lexicon"]["substitutions"][0]["phrase"], "colour");
+  EXPECT_EQ(back["lexicon"]["substitutions"][0]["words"], nlohmann::json({"color", "hue"}));
   EXPECT_EQ(std::filesystem::status(fixture.vaultPath()).permissions() & std::filesystem::perms::group_all,
             std::filesystem::perms::none);
 }
