@@ -1,0 +1,41 @@
+#pragma once
+// The subcommands of pelmora-manager. Each installer adds its subcommands
+// and their callbacks; a callback reports failure by raising CommandFailure
+// (or any std::exception) with a one-line message.
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "common/PasswordInput.h"
+
+namespace pelmora::manager {
+
+using pelmora::PasswordSource;
+using pelmora::ReadPassword;
+
+struct CommandContext {
+  std::string vaultPath;
+  std::string socketPath;
+  std::string dataDir;
+  int exitCode = 0;
+};
+
+class CommandFailure : public std::runtime_error {
+ public:
+  CommandFailure(const std::string& message, int exitCode = 1) : std::runtime_error(message), exitCode_(exitCode) {}
+  int exitCode() const { return exitCode_; }
+
+ private:
+  int exitCode_;
+};
+
+// --password-file and --password-fd on a subcommand.
+void AddPasswordOptions(CLI::App& command, PasswordSource& source);
+
+void InstallVaultCommands(CLI::App& app, CommandContext& context);   // init, serve, import, export
+void InstallProfileCommands(CLI::App& app, CommandContext& context);  // profile ..., setting ...
+void InstallSessionCommands(CLI::App& app, CommandContext& context);  // status, lock, unlock
+
+}  // namespace pelmora::manager

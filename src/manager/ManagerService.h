@@ -1,0 +1,103 @@
+#pragma once
+// The manager's operations over the vault: every operation of IPlmServer.
+// Not thread-safe: the daemon runs one call at a time. Operations that need
+// secret values answer needLogin while the vault is locked; those without
+// that flag raise an error instead (or answer nothing where that is harmless).
+// Each change of stored data is followed by the OnDatabaseChange event.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/PlmServer.h"
+#include "manager/Catalogue.h"
+#include "manager/ProfileStore.h"
+#include "manager/RecordStore.h"
+#include "manager/Vault.h"
+#include "platform/com/Object.h"
+
+namespace pelmora::manager {
+
+// Raises an event to every client: member number and its arguments.
+using EventRaiser = std::function<void(com::DISPID id, std::vector<Variant> args)>;
+
+class TManagerService : public com::Object<IPlmServer> {
+ public:
+  TManagerService(TVault& vault, std::string dataDir, EventRaiser raise);
+
+  com::HRESULT GetIDOfName(const std::u16string& name, com::DISPID* id) override;
+  com::HRESULT Invoke(com::DISPID id, std::span<Variant> args, Variant* result) override;
+
+  void LookupProfileValue(const WideString& profile, const WideString& tag, const WideString& type,
+                          const WideString& name, const WideString& url, WideString& profileField,
+                          std::int32_t& valueKind, WideString& value, WideString& alternatives, WordBool& found,
+                          WordBool& needLogin) override;
+  void GetProfiles(Variant& names, WideString& active) override;
+  void GetProfileFields(Variant& fields, WordBool& needLogin) override;
+  void SelectProfile(const WideString& name) override;
+  void OpenManager(const WideString& text, const WideString& key, const WideString& name) override;
+  void ListRecords(const WideString& key, Variant& lines, WideString& suggestedName) override;
+  void RemoveRecord(const WideString& key, const WideString& name, WordBool& needLogin) override;
+  void Login(const WideString& password) override;
+  void Logout() override;
+  void IsLoggedIn(WordBool& loggedIn) override;
+  void MakeDefault(const WideString& key, const WideString& name, const WideString& profile,
+                   WordBool allProfiles) override;
+  void PutSynonym(const WideString& profileField, const WideString& synonym, std::int32_t kind) override;
+  void GetCardInfo(std::int32_t cardNumber, WideString& caption, WideString& text) override;
+  void GetPageInfo(const WideString& key, WideString& caption, WideString& text) override;
+  void MatchPage(const WideString& key, const Variant& formSet, Variant& matches, WideString& defaultSet,
+                 WideString& defaultCard, WordBool& found) override;
+  void PutFieldValue(std::int32_t reserved, const WideString& profileField, const WideString& value,
+                     WordBool& needLogin) override;
+  void NotifyPageChange() override;
+  void GetViewMode(std::int32_t& viewMode) override;
+  void GetAdvertising(const Variant& request, Variant& reply) override;
+  void FetchFormSet(const WideString& key, const WideString& name, const WideString& url, Variant& formSet,
+                    WordBool& needLogin) override;
+  void SaveFormCard(const WideString& key, const WideString& name, const WideString& url, const Variant& formSet,
+                    WordBool& saved, WordBool& needLogin) override;
+  void FindFormCard(const WideString& key, const Variant& formSet, WideString& name) override;
+  void FindRecord(std::int32_t kind, const WideString& key, const Variant& data, WideString& name) override;
+  void SaveRecord(std::int32_t kind, const WideString& key, const WideString& name, const WideString& url,
+                  const Variant& data, WordBool& saved, WordBool& needLogin) override;
+  void GetPageRecords(std::int32_t kind, const WideString& key, Variant& names, WideString& defaultName) override;
+  void FetchRecord(std::int32_t kind, const WideString& key, const WideString& name, const WideString& url,
+                   Variant& data, WordBool& needLogin) override;
+  void GetLexicon(Variant& lexicon) override;
+  void TranslateCaptions(const Variant& captions, Variant& translated) override;
+  void GetSettings(std::int32_t& packed) override;
+  void SetDefaultSettings(std::int32_t packed) override;
+  void PutFieldValues(const WideString& values) override;
+
+  // Locks the vault (idle time, shutdown) and tells the clients when it was open.
+  void LockVault();
+  // Tells the clients about changes another process (an admin command) made
+  // to the vault file since the last look.
+  void NoticeOutsideChanges();
+  void RaiseQuit();
+
+ private:
+  void Raise(com::DISPID id, std::vector<Variant> args = {});
+  void Changed() { Raise(kDispOnDatabaseChange); }
+  std::int64_t ActiveProfileId();
+  Blob Fetch(std::int64_t kind, const std::string& key, const std::string& name);
+  void Store(std::int64_t kind, const std::string& key, const std::string& name, const std::string& url,
+             const Blob& data, const Blob& structure);
+  std::string FindSameData(std::int64_t kind, const std::string& key, const Blob& data);
+  std::optional<ProfileField> ResolveField(const std::string& pageKey, const std::string& name,
+                                           const std::string& type, const std::string& bound);
+  const TCatalogue& Catalogue();
+
+  TVault& vault_;
+  TProfileStore profiles_;
+  TRecordStore records_;
+  std::string dataDir_;
+  EventRaiser raise_;
+  std::map<std::string, TCatalogue> catalogues_;
+  std::int64_t dataVersion_ = 0;
+  std::string lexiconRevision_;
+  std::string language_;
+};
+
+}  // namespace pelmora::manager

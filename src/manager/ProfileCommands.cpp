@@ -1,0 +1,87 @@
+// profile list|add|remove|select and setting list|get|set: names and
+// settings are not secret, so these need no password.
+#include <cstdio>
+
+#include "manager/ManagerCommands.h"
+#include "manager/ProfileStore.h"
+#include "manager/Settings.h"
+#include "manager/Vault.h"
+
+namespace pelmora::manager {
+
+namespace {
+
+struct ProfileOptions {
+  std::string name;
+  std::string value;
+};
+
+template <class Body>
+void WithVault(const CommandContext& context, Body body) {
+  auto vault = TVault::Open(context.vaultPath);
+  vault->db().Transaction([&] { body(*vault); });
+}
+
+void ListProfiles(const CommandContext& context) {
+  WithVault(context, [](TVault& vault) {
+    TProfileStore profiles(vault);
+    std::string active = profiles.ActiveName();
+    for (const auto& name : profiles.Names()) std::printf("%s%s\n", name.c_str(), name == active ? " (active)" : "");
+  });
+}
+
+void ListSettings(const CommandContext& context) {
+  WithVault(context, [](TVault& vault) {
+    for (const char* name : {setting::kPacked, setting::kLanguage, setting::kViewMode, setting::kIdleLock,
+                             setting::kBannerGif, setting::kBannerJpeg, setting::kBannerText, setting::kBannerLink}) {
+      std::printf("%s=%s\n", name, GetSetting(vault.db(), name).c_str());
+    }
+  });
+}
+
+void CheckSetting(const std::string& name) {
+  if (!IsKnownSetting(name) || name == setting::kLexiconRevision) throw CommandFailure("unknown setting \"" + name + "\"");
+}
+
+}  // namespace
+
+void InstallProfileCommands(CLI::App& app, CommandContext& context) {
+  auto options = std::make_shared<ProfileOptions>();
+  auto* profile = app.add_subcommand("profile", "List, add, remove or select profiles");
+  profile->require_subcommand(1);
+  profile->add_subcommand("list", "List the profiles; the active one is marked")->callback([&context] {
+    ListProfiles(context);
+  });
+  auto named = [&](const char* name, const char* help, auto action) {
+    auto* command = profile->add_subcommand(name, help);
+    command->add_option("name", options->name, "Profile name")->required();
+    command->callback([&context, options, action] {
+      WithVault(context, [&](TVault& vault) {
+        TProfileStore profiles(vault);
+        action(profiles, options->name);
+      });
+    });
+  };
+  named("add", "Add a profile", [](TProfileStore& p, const std::string& n) { p.Add(n); });
+  named("remove", "Remove a profile with its values and defaults", [](TProfileStore& p, const std::string& n) { p.Remove(n); });
+  named("select", "Make a profile the active one", [](TProfileStore& p, const std::string& n) { p.Select(n); });
+
+  auto* settingCommand = app.add_subcommand("setting", "Show or change the manager's settings");
+  settingCommand->require_subcommand(1);
+  settingCommand->add_subcommand("list", "Show every setting")->callback([&context] { ListSettings(context); });
+  auto* get = settingCommand->add_subcommand("get", "Show one setting");
+  get->add_option("name", options->name, "Setting name")->required();
+  get->callback([&context, options] {
+    CheckSetting(options->name);
+    WithVault(context, [&](TVault& vault) { std::printf("%s\n", GetSetting(vault.db(), options->name).c_str()); });
+  });
+  auto* set = settingCommand->add_subcommand("set", "Change one setting (a running manager tells its clients)");
+  set->add_option("name", options->name, "Setting name")->required();
+  set->add_option("value", options->value, "New value")->required();
+  set->callback([&context, options] {
+    CheckSetting(options->name);
+    WithVault(context, [&](TVault& vault) { PutSetting(vault.db(), options->name, options->value); });
+  });
+}
+
+}  // namespace pelmora::manager

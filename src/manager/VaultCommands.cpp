@@ -1,0 +1,117 @@
+// init, serve, import and export: the subcommands that work on the vault file.
+#include <sys/stat.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "manager/Daemon.h"
+#include "manager/JsonExchange.h"
+#include "manager/ManagerCommands.h"
+#include "manager/ManagerPaths.h"
+#include "manager/Vault.h"
+
+namespace pelmora::manager {
+
+namespace {
+
+struct VaultOptions {
+  PasswordSource password;
+  std::uint64_t kdfOps = 0;
+  std::uint64_t kdfMemKib = 0;
+  bool unlock = false;
+  std::string file;
+};
+
+std::unique_ptr<TVault> OpenUnlocked(const CommandContext& context, const PasswordSource& source) {
+  auto vault = TVault::Open(context.vaultPath);
+  std::string password = ReadPassword(source, "Master password: ", false);
+  bool accepted = vault->Unlock(password);
+  std::fill(password.begin(), password.end(), '\0');
+  if (!accepted) throw CommandFailure("Wrong password");
+  return vault;
+}
+
+void Init(CommandContext& context, const VaultOptions& options) {
+  KdfCost cost = KdfCost::Default();
+  if (options.kdfOps) cost.opsLimit = options.kdfOps;
+  if (options.kdfMemKib) cost.memLimitBytes = options.kdfMemKib * 1024;
+  PrepareVaultDirectory(context.vaultPath);
+  std::string password = ReadPassword(options.password, "New master password: ", true);
+  TVault::Create(context.vaultPath, password, cost);
+  std::fill(password.begin(), password.end(), '\0');
+  std::printf("created the vault %s\n", context.vaultPath.c_str());
+}
+
+void Serve(CommandContext& context, const VaultOptions& options) {
+  DaemonOptions daemon{context.vaultPath, context.socketPath, context.dataDir, std::nullopt};
+  if (options.unlock) daemon.password = ReadPassword(options.password, "Master password: ", false);
+  context.exitCode = RunDaemon(daemon);
+}
+
+void Import(CommandContext& context, const VaultOptions& options) {
+  std::ifstream in(options.file);
+  if (!in) throw CommandFailure("cannot open " + options.file);
+  nlohmann::json document;
+  try {
+    document = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::exception& e) {
+    throw CommandFailure(options.file + " is not JSON: " + e.what());
+  }
+  auto vault = OpenUnlocked(context, options.password);
+  ImportVault(*vault, document);
+  std::printf("imported %s\n", options.file.c_str());
+}
+
+void Export(CommandContext& context, const VaultOptions& options) {
+  auto vault = OpenUnlocked(context, options.password);
+  std::string text = ExportVault(*vault).dump(2) + "\n";
+  if (options.file == "-") {
+    std::cout << text;
+    return;
+  }
+  // The export holds the values in the clear: only the owner may read it.
+  int fd = ::open(options.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 || ::fchmod(fd, 0600) != 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    if (fd >= 0) ::close(fd);
+    throw CommandFailure("cannot write " + options.file);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+void AddPasswordOptions(CLI::App& command, PasswordSource& source) {
+  command.add_option("--password-file", source.file, "Read the master password from the first line of FILE");
+  command.add_option("--password-fd", source.fd, "Read the master password from an open file descriptor");
+}
+
+void InstallVaultCommands(CLI::App& app, CommandContext& context) {
+  auto options = std::make_shared<VaultOptions>();
+
+  auto* init = app.add_subcommand("init", "Create a new vault protected by a master password");
+  AddPasswordOptions(*init, options->password);
+  init->add_option("--kdf-ops", options->kdfOps, "Argon2id passes (default: libsodium's moderate cost)");
+  init->add_option("--kdf-mem-kib", options->kdfMemKib, "Argon2id memory in KiB (default: moderate cost)");
+  init->callback([&context, options] { Init(context, *options); });
+
+  auto* serve = app.add_subcommand("serve", "Serve the vault on the manager socket until SIGTERM or SIGINT");
+  serve->add_flag("--unlock", options->unlock, "Ask for the master password and start unlocked");
+  AddPasswordOptions(*serve, options->password);
+  serve->callback([&context, options] { Serve(context, *options); });
+
+  auto* import = app.add_subcommand("import", "Merge a JSON document into the vault");
+  import->add_option("file", options->file, "JSON file")->required();
+  AddPasswordOptions(*import, options->password);
+  import->callback([&context, options] { Import(context, *options); });
+
+  auto* exportCommand = app.add_subcommand("export", "Write the vault's content as JSON (values in the clear)");
+  exportCommand->add_option("file", options->file, "JSON file to write (mode 0600), or - for standard output")->required();
+  AddPasswordOptions(*exportCommand, options->password);
+  exportCommand->callback([&context, options] { Export(context, *options); });
+}
+
+}  // namespace pelmora::manager
