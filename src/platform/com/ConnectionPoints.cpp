@@ -33,6 +33,18 @@ void TConnectionPoint::Fire(DISPID id, std::span<Variant> args) {
   }
 }
 
+bool TConnectionPoint::FireShared(DISPID id, std::span<Variant> args) {
+  std::vector<std::pair<std::uint32_t, ComPtr<IDispatch>>> snapshot(sinks_.begin(), sinks_.end());
+  bool goOn = true;
+  for (auto& [cookie, sink] : snapshot) {
+    if (!sinks_.contains(cookie)) continue;
+    Variant answer;
+    sink->Invoke(id, args, &answer);
+    if (answer.type() == VarType::Bool && !answer.asBool()) goOn = false;
+  }
+  return goOn;
+}
+
 TConnectionPoint& TConnectionPoints::Add(const IID& iid) {
   points_.push_back(MakeObject<TConnectionPoint>(iid));
   return *points_.back();

@@ -51,6 +51,10 @@ class TConnectionPoint : public Object<IConnectionPoint> {
   // Calls member `id` on every advised sink, in the order they were advised.
   // A sink may unadvise (itself or another) while the event is delivered.
   void Fire(DISPID id, std::span<Variant> args = {});
+  // Like Fire, but every sink gets the caller's own arguments, so a
+  // by-reference argument changed by one sink is seen by the next and by the
+  // caller. Answers false when a sink answered a false WordBool (a cancel).
+  bool FireShared(DISPID id, std::span<Variant> args = {});
   std::size_t SinkCount() const { return sinks_.size(); }
 
  private:
