@@ -16,13 +16,16 @@ namespace {
 
 // The locale the process runs under: its collation category when one was
 // set (setlocale), else ICU's default, which ICU takes from the environment.
+// The plain C locale means no language at all: the root rules, not ICU's
+// "en_US_POSIX", which orders by code point and so tells "OR" from "or".
 icu::Locale ProcessLocale() {
   const char* name = std::setlocale(LC_COLLATE, nullptr);
+  icu::Locale locale = icu::Locale::getDefault();
   if (name != nullptr && std::strcmp(name, "C") != 0 && std::strcmp(name, "POSIX") != 0) {
-    icu::Locale locale = icu::Locale::createCanonical(name);
-    if (!locale.isBogus()) return locale;
+    locale = icu::Locale::createCanonical(name);
   }
-  return icu::Locale::getDefault();
+  if (locale.isBogus() || std::strcmp(locale.getVariant(), "POSIX") == 0) return icu::Locale::getRoot();
+  return locale;
 }
 
 std::unique_ptr<icu::Collator> MakeCollator(icu::Collator::ECollationStrength strength,
