@@ -72,9 +72,11 @@ class IHTMLElement : public com::IUnknown {
   // The document that owns the element.
   virtual ComPtr<IHTMLDocument2> Document() = 0;
 
-  // As a user's click: mouse-down, mouse-up and click events, then the
-  // browser's default action (toggle a check box, check a radio button and
-  // uncheck its group, submit the form of a submit control, follow a link).
+  // As a page's script's click(): the click event (a check box is toggled,
+  // a radio button checked and its group unchecked before it, and put back
+  // when a handler cancels it), then the browser's default action (submit the
+  // form of a submit control with its submit event, reset, follow a link).
+  // No mouse-down or mouse-up event is raised.
   virtual void Click() = 0;
   // Makes the element the document's active element.
   virtual void Focus() = 0;

@@ -1,0 +1,317 @@
+#include "engines/native/Browser.h"
+
+#include "engines/native/Charset.h"
+#include "engines/native/MetaRefresh.h"
+#include "engines/native/PluginObject.h"
+#include "engines/native/Text.h"
+#include "engines/native/TreeBuilder.h"
+#include "platform/com/WideText.h"
+#include "platform/dom/DomError.h"
+#include "platform/dom/Events.h"
+#include "platform/win/UrlCombine.h"
+#include "platform/win/WindowHandle.h"
+
+namespace pelmora::native {
+
+namespace {
+
+bool IsHtml(const std::string& type) {
+  return type.empty() || type == "text/html" || type == "application/xhtml+xml";
+}
+
+std::string EscapeText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else out += c;
+  }
+  return out;
+}
+
+ComPtr<com::IUnknown> MakePageDocument(const TPage& page, TBrowser* browser) {
+  if (!IsHtml(page.contentType) && page.contentType != "text/plain") {
+    auto plugin = com::MakeObject<TPluginObject>();
+    return ComPtr<com::IUnknown>(plugin.get());
+  }
+  TDecodedPage decoded = DecodePage(page.bytes, page.charset);
+  if (page.contentType == "text/plain") decoded.utf8 = "<pre>" + EscapeText(decoded.utf8) + "</pre>";
+  auto document = BuildDocument(decoded.utf8, page.url, com::ToWide(decoded.charset), browser);
+  return ComPtr<com::IUnknown>(static_cast<dom::IHTMLDocument2*>(document.get()));
+}
+
+}  // namespace
+
+TBrowser::TBrowser(TBrowserHost& host, TBrowser* parent, std::u16string frameName)
+    : host_(host), parent_(parent), frameName_(std::move(frameName)) {
+  if (!parent_) window_ = win::CreateWindowHandle(host.Loop());
+  points_.Add(dom::DIID_DWebBrowserEvents2);
+}
+
+TBrowser::~TBrowser() {
+  if (auto* document = CurrentDocument()) document->Close();
+  if (window_) win::DestroyWindowHandle(window_);
+}
+
+void TBrowser::CheckLive() const {
+  if (detached_) dom::ThrowDomError(dom::kElementGone, "the frame's browser is gone");
+}
+
+TBrowser* TBrowser::Top() {
+  TBrowser* top = this;
+  while (top->parent_) top = top->parent_;
+  return top;
+}
+
+TDocument* TBrowser::CurrentDocument() const {
+  auto document = document_.query<dom::IHTMLDocument2>();
+  return document ? static_cast<TDocument*>(document.get()) : nullptr;
+}
+
+void TBrowser::Detach() {
+  detached_ = true;
+  parent_ = nullptr;
+  pending_.reset();
+  if (auto* document = CurrentDocument()) document->Close();
+}
+
+void TBrowser::Fire(com::DISPID id, std::vector<Variant> args) {
+  Top()->points_.Get(dom::DIID_DWebBrowserEvents2)->FireShared(id, args);
+}
+
+bool TBrowser::FireBeforeNavigate(const TPageRequest& request, std::int32_t flags, const std::u16string& target) {
+  Variant post;
+  if (request.post) post = Variant(com::ByteArray{0, request.body});
+  std::vector<Variant> args{Variant(ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(this))),
+                            Variant(request.url), Variant(flags), Variant(target), post,
+                            Variant(request.headers), Variant(false)};
+  Top()->points_.Get(dom::DIID_DWebBrowserEvents2)->FireShared(dom::DISPID_BEFORENAVIGATE2, args);
+  return !args[6].asBool();
+}
+
+TBrowser* TBrowser::FindFrame(const std::u16string& name) {
+  auto* document = CurrentDocument();
+  if (!document) return nullptr;
+  for (const auto& embedded : document->EmbeddedObjects()) {
+    auto browser = embedded.object.query<dom::IWebBrowser2>();
+    if (!browser) continue;
+    auto* frame = static_cast<TBrowser*>(browser.get());
+    if (frame->frameName_ == name) return frame;
+    if (TBrowser* inner = frame->FindFrame(name)) return inner;
+  }
+  return nullptr;
+}
+
+TBrowser* TBrowser::FindTarget(const std::u16string& target) {
+  auto name = TrimHtmlSpace(target);
+  auto lower = AsciiLower(name);
+  if (name.empty() || lower == u"_self") return this;
+  if (lower == u"_top") return Top();
+  if (lower == u"_parent") return parent_ ? parent_ : this;
+  if (lower == u"_blank") return nullptr;
+  return Top()->FindFrame(name);
+}
+
+void TBrowser::NavigateFromPage(const std::u16string& url, const std::u16string& target,
+                                const std::vector<std::uint8_t>& body, const std::u16string& headers) {
+  if (detached_ || url.empty()) return;
+  TPageRequest request{url, !body.empty() || !headers.empty(), body, headers};
+  TBrowser* browser = FindTarget(target);
+  if (!browser) return OpenInNewWindow(request);
+  browser->StartNavigation(Navigation{request, 0, false});
+}
+
+void TBrowser::OpenInNewWindow(const TPageRequest& request) {
+  std::vector<Variant> args{Variant(), Variant(false), Variant(request.url)};
+  Top()->points_.Get(dom::DIID_DWebBrowserEvents2)->FireShared(dom::DISPID_NEWWINDOW2, args);
+  if (args[1].asBool()) return;
+  ComPtr<dom::IWebBrowser2> window;
+  if (args[0].type() == com::VarType::Unknown) window = args[0].asUnknown().query<dom::IWebBrowser2>();
+  if (!window) window = host_.OpenWindow();
+  Variant post = request.post ? Variant(com::ByteArray{0, request.body}) : Variant();
+  window->Navigate(request.url, Variant(), Variant(), post, Variant(request.headers));
+}
+
+void TBrowser::StartNavigation(Navigation navigation) {
+  if (detached_) return;
+  const auto& url = navigation.request.url;
+  if (url.size() >= 11 && EqualsIgnoringAsciiCase(std::u16string_view(url).substr(0, 11), u"javascript:")) return;
+  if (!FireBeforeNavigate(navigation.request, navigation.flags, frameName_) || detached_) return;
+  // Addresses for other programs (mailto: and the like) end here.
+  if (!host_.Fetcher().CanFetch(url)) return;
+  if (!navigation.refresh) refreshes_ = 0;
+  pending_ = std::move(navigation);
+  std::uint64_t id = ++navigationId_;
+  host_.NavigationStarted();
+  ComPtr<TBrowser> self(this);
+  host_.Loop().Post([self, id] {
+    self->host_.NavigationEnded();
+    self->RunNavigation(id);
+  });
+}
+
+void TBrowser::RunNavigation(std::uint64_t id) {
+  if (detached_ || id != navigationId_ || !pending_) return;
+  Navigation navigation = std::move(*pending_);
+  pending_.reset();
+  int depth = 0;
+  for (TBrowser* up = parent_; up; up = up->parent_) ++depth;
+  LoadTree(navigation.request, depth);
+  if (detached_) return;
+  Fire(dom::DISPID_DOWNLOADCOMPLETE, {});
+  if (!pending_) FollowRefresh();
+}
+
+void TBrowser::ShowPage(const TPageRequest& request) {
+  TPage page;
+  loadError_.clear();
+  try {
+    page = host_.Fetcher().Fetch(request);
+  } catch (const std::exception& error) {
+    loadError_ = com::ToWide(error.what());
+    page = TPage{request.url, "text/html", "utf-8", {}};
+  }
+  ComPtr<com::IUnknown> old = std::exchange(document_, MakePageDocument(page, this));
+  url_ = page.url;
+  if (auto previous = old.query<dom::IHTMLDocument2>()) static_cast<TDocument*>(previous.get())->Close();
+  Fire(dom::DISPID_NAVIGATECOMPLETE2,
+       {Variant(ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(this))), Variant(url_)});
+}
+
+void TBrowser::LoadFrames(int depth) {
+  ComPtr<TDocument> document(CurrentDocument());
+  if (!document || document->Closed()) return;
+  std::vector<std::pair<ComPtr<TBrowser>, std::u16string>> frames;
+  std::vector<TElement*> elements = document->AllElements();
+  for (TElement* element : elements) {
+    if (element->Is(u"frame") || element->Is(u"iframe")) {
+      if (depth + 1 > kMaxFrameDepth) continue;
+      auto frame = com::MakeObject<TBrowser>(host_, this, element->Attr(u"name"));
+      document->AddEmbedded(ComPtr<TElement>(element), ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(frame.get())));
+      auto source = TrimHtmlSpace(element->Attr(u"src"));
+      auto url = source.empty() ? std::u16string() : document->ResolveUrl(source);
+      frames.emplace_back(frame, url.empty() ? u"about:blank" : url);
+    } else if (element->Is(u"object") || element->Is(u"embed")) {
+      auto plugin = com::MakeObject<TPluginObject>();
+      document->AddEmbedded(ComPtr<TElement>(element), ComPtr<com::IUnknown>(plugin.get()));
+    }
+  }
+  for (auto& [frame, url] : frames) {
+    if (frame->detached_ || document->Closed()) continue;
+    TPageRequest request = GetRequest(url);
+    if (!frame->FireBeforeNavigate(request, 0, frame->frameName_) || frame->detached_) continue;
+    frame->LoadTree(request, depth + 1);
+  }
+}
+
+void TBrowser::LoadTree(const TPageRequest& request, int depth) {
+  ComPtr<TBrowser> self(this);
+  ShowPage(request);
+  if (detached_) return;
+  LoadFrames(depth);
+  ComPtr<TDocument> document(CurrentDocument());
+  if (detached_) return;
+  if (document && !document->Closed()) document->SetReadyState(u"complete");
+  Fire(dom::DISPID_DOCUMENTCOMPLETE,
+       {Variant(ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(this))), Variant(url_)});
+  if (document && !document->Closed() && document.get() == CurrentDocument()) document->WindowObject().FireLoad();
+}
+
+void TBrowser::FollowRefresh() {
+  auto* document = CurrentDocument();
+  if (!document || document->Closed()) return;
+  auto refresh = FindMetaRefresh(*document);
+  if (!refresh || refresh->delaySeconds != 0 || refreshes_ >= kMaxAutomaticRefreshes) return;
+  ++refreshes_;
+  StartNavigation(Navigation{GetRequest(refresh->url), 0, true});
+}
+
+// --- IWebBrowser2 ---
+
+ComPtr<com::IUnknown> TBrowser::Document() {
+  CheckLive();
+  return document_;
+}
+
+std::u16string TBrowser::LocationURL() {
+  CheckLive();
+  return url_;
+}
+
+std::u16string TBrowser::LocationName() {
+  CheckLive();
+  auto* document = CurrentDocument();
+  auto title = document ? document->Title() : std::u16string();
+  return title.empty() ? url_ : title;
+}
+
+std::uintptr_t TBrowser::HWND() {
+  CheckLive();
+  return Top()->window_;
+}
+
+bool TBrowser::Visible() {
+  CheckLive();
+  return Top()->visible_;
+}
+
+void TBrowser::SetVisible(bool visible) {
+  CheckLive();
+  Top()->visible_ = visible;
+}
+
+bool TBrowser::Busy() {
+  CheckLive();
+  return pending_.has_value();
+}
+
+bool TBrowser::TopLevelContainer() {
+  CheckLive();
+  return parent_ == nullptr;
+}
+
+ComPtr<dom::IWebBrowser2> TBrowser::ParentBrowser() {
+  CheckLive();
+  return parent_ ? ComPtr<dom::IWebBrowser2>(parent_) : nullptr;
+}
+
+Variant TBrowser::GetProperty(const std::u16string& name) {
+  CheckLive();
+  auto it = properties_.find(name);
+  return it == properties_.end() ? Variant() : it->second;
+}
+
+void TBrowser::PutProperty(const std::u16string& name, const Variant& value) {
+  CheckLive();
+  properties_[name] = value;
+}
+
+void TBrowser::Navigate(const std::u16string& url, const Variant& flags, const Variant& targetFrameName,
+                        const Variant& postData, const Variant& headers) {
+  CheckLive();
+  auto base = url_.empty() ? std::u16string(u"about:blank") : url_;
+  auto absolute = win::CombineUrl(base, url);
+  TPageRequest request = GetRequest(absolute ? *absolute : TrimHtmlSpace(url));
+  if (postData.type() == com::VarType::ByteArray) {
+    request.post = true;
+    request.body = postData.asByteArray().bytes;
+  }
+  request.headers = headers.type() == com::VarType::String ? headers.asString() : u"";
+  std::int32_t flagBits = flags.type() == com::VarType::Int32 ? flags.asInt32() : 0;
+  auto target = targetFrameName.type() == com::VarType::String ? targetFrameName.asString() : u"";
+  TBrowser* browser = (flagBits & dom::navOpenInNewWindow) ? nullptr : FindTarget(target);
+  if (!browser) return OpenInNewWindow(request);
+  browser->StartNavigation(Navigation{request, flagBits, false});
+}
+
+void TBrowser::Stop() {
+  CheckLive();
+  pending_.reset();
+  ++navigationId_;
+}
+
+com::HRESULT TBrowser::FindConnectionPoint(const IID& iid, ComPtr<com::IConnectionPoint>* point) {
+  return points_.Find(iid, point);
+}
+
+}  // namespace pelmora::native

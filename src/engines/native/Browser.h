@@ -1,0 +1,101 @@
+#pragma once
+// The embedded browser: one per top-level window and one nested in every
+// FRAME and IFRAME of a page. A navigation raises BeforeNavigate2 at once
+// (it may be cancelled) and loads on the window's thread in a posted task:
+// the page, then its frames depth first, with the events in the fixed order
+// (see platform/dom/Events.h). A zero-delay META refresh is followed after
+// the page has loaded.
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engines/native/BrowserHost.h"
+#include "engines/native/Document.h"
+#include "platform/com/ConnectionPoints.h"
+#include "platform/dom/Browser.h"
+
+namespace pelmora::native {
+
+// How many zero-delay refreshes in a row a window follows; a page that
+// refreshes itself for ever would otherwise never finish loading.
+inline constexpr int kMaxAutomaticRefreshes = 10;
+// How deep frames nest; a frame that shows its own page would recurse.
+inline constexpr int kMaxFrameDepth = 8;
+
+class TBrowser final : public com::Object<dom::IWebBrowser2, com::IConnectionPointContainer> {
+ public:
+  // A top-level browser owns a window handle; a frame's browser has a parent.
+  TBrowser(TBrowserHost& host, TBrowser* parent, std::u16string frameName);
+
+  // --- native side ---
+  // Follows a link or submits a form of this browser's page to `target`.
+  void NavigateFromPage(const std::u16string& url, const std::u16string& target,
+                        const std::vector<std::uint8_t>& body, const std::u16string& headers);
+  // Forgets the parent and closes the page: the frame's page was replaced.
+  void Detach();
+  TBrowser* Top();
+  TDocument* CurrentDocument() const;
+  // Why the last page could not be loaded (empty when it was).
+  const std::u16string& LoadError() const { return loadError_; }
+  const std::u16string& FrameName() const { return frameName_; }
+
+  // --- IWebBrowser2 ---
+  ComPtr<com::IUnknown> Document() override;
+  std::u16string LocationURL() override;
+  std::u16string LocationName() override;
+  std::uintptr_t HWND() override;
+  bool Visible() override;
+  void SetVisible(bool visible) override;
+  bool Busy() override;
+  bool TopLevelContainer() override;
+  ComPtr<dom::IWebBrowser2> ParentBrowser() override;
+  Variant GetProperty(const std::u16string& name) override;
+  void PutProperty(const std::u16string& name, const Variant& value) override;
+  void Navigate(const std::u16string& url, const Variant& flags, const Variant& targetFrameName,
+                const Variant& postData, const Variant& headers) override;
+  void Stop() override;
+
+  // --- IConnectionPointContainer ---
+  com::HRESULT FindConnectionPoint(const IID& iid, ComPtr<com::IConnectionPoint>* point) override;
+
+ protected:
+  ~TBrowser() override;
+
+ private:
+  struct Navigation {
+    TPageRequest request;
+    std::int32_t flags = 0;
+    bool refresh = false;
+  };
+  void CheckLive() const;
+  // Finds the browser a target names; null for a new window.
+  TBrowser* FindTarget(const std::u16string& target);
+  TBrowser* FindFrame(const std::u16string& name);
+  void StartNavigation(Navigation navigation);
+  void OpenInNewWindow(const TPageRequest& request);
+  bool FireBeforeNavigate(const TPageRequest& request, std::int32_t flags, const std::u16string& target);
+  void Fire(com::DISPID id, std::vector<Variant> args);
+  void RunNavigation(std::uint64_t id);
+  // Loads the page and its frames, raising the completion events.
+  void LoadTree(const TPageRequest& request, int depth);
+  void ShowPage(const TPageRequest& request);
+  void LoadFrames(int depth);
+  void FollowRefresh();
+
+  TBrowserHost& host_;
+  TBrowser* parent_;
+  std::u16string frameName_;
+  bool detached_ = false;
+  std::uintptr_t window_ = 0;
+  bool visible_ = true;
+  ComPtr<com::IUnknown> document_;
+  std::u16string url_;
+  std::u16string loadError_;
+  std::map<std::u16string, Variant> properties_;
+  com::TConnectionPoints points_;
+  std::optional<Navigation> pending_;
+  std::uint64_t navigationId_ = 0;
+  int refreshes_ = 0;
+};
+
+}  // namespace pelmora::native

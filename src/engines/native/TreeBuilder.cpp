@@ -1,0 +1,181 @@
+#include "engines/native/TreeBuilder.h"
+
+#include <gumbo.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/com/WideText.h"
+
+namespace pelmora::native {
+
+namespace {
+
+std::u16string Widen(std::string_view utf8) {
+  for (unsigned char c : utf8)
+    if (c >= 0x80) return com::ToWide(utf8);
+  return std::u16string(utf8.begin(), utf8.end());
+}
+
+struct OutputDeleter {
+  void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+};
+using Output = std::unique_ptr<GumboOutput, OutputDeleter>;
+
+Output Parse(std::string_view utf8) {
+  return Output(gumbo_parse_with_options(&kGumboDefaultOptions, utf8.data(), utf8.size()));
+}
+
+std::u16string TagNameOf(const GumboElement& element) {
+  if (element.tag != GUMBO_TAG_UNKNOWN) return Widen(gumbo_normalized_tagname(element.tag));
+  GumboStringPiece name = element.original_tag;
+  gumbo_tag_from_original_text(&name);
+  std::u16string tag = Widen(std::string_view(name.data ? name.data : "", name.length));
+  for (auto& c : tag)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  return tag;
+}
+
+bool IsListedControl(std::u16string_view tag) {
+  return tag == u"input" || tag == u"select" || tag == u"textarea" || tag == u"button" ||
+         tag == u"fieldset" || tag == u"object" || tag == u"output";
+}
+
+// Walks the parser's tree in document order and copies it below `target`.
+class Builder {
+ public:
+  Builder(TDocument& document, std::string_view source) : document_(document), source_(source) {}
+
+  void CopyChildren(const GumboVector& children, TElement& target) {
+    struct Frame {
+      const GumboVector* children;
+      unsigned next;
+      TElement* target;
+      bool insideForm;
+    };
+    std::vector<Frame> stack{{&children, 0, &target, false}};
+    while (!stack.empty()) {
+      Frame& frame = stack.back();
+      if (frame.next >= frame.children->length) {
+        stack.pop_back();
+        continue;
+      }
+      auto* node = static_cast<const GumboNode*>(frame.children->data[frame.next++]);
+      switch (node->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+          frame.target->AppendText(Widen(node->v.text.text));
+          break;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE: {
+          bool insideForm = frame.insideForm;
+          TElement* parent = frame.target;
+          TElement* element = AddElement(node->v.element, *parent, insideForm);
+          bool form = element->Is(u"form");
+          if (stack.size() < kMaxTreeDepth) {
+            stack.push_back({&node->v.element.children, 0, element, insideForm || form});
+          } else {
+            // Too deep: the children go to the element's parent instead.
+            stack.push_back({&node->v.element.children, 0, parent, insideForm});
+          }
+          break;
+        }
+        default:
+          break;  // comments and the doctype are not kept
+      }
+    }
+  }
+
+ private:
+  TElement* AddElement(const GumboElement& source, TElement& parent, bool insideForm) {
+    auto element = com::MakeObject<TElement>(document_.Link(), TagNameOf(source));
+    for (unsigned i = 0; i < source.attributes.length; ++i) {
+      auto* attribute = static_cast<const GumboAttribute*>(source.attributes.data[i]);
+      element->AddParsedAttribute(Widen(attribute->name), Widen(attribute->value));
+    }
+    NoteFormPointer(source, *element, insideForm);
+    TElement* raw = element.get();
+    parent.AppendChild(std::move(element));
+    return raw;
+  }
+
+  // The parser keeps the last FORM open until its end tag even where the
+  // tree does not nest (forms in tables, unclosed forms): a control outside
+  // any form that comes before that end tag belongs to it.
+  void NoteFormPointer(const GumboElement& source, TElement& element, bool insideForm) {
+    if (source_.empty() || !source.original_tag.data) return;
+    std::size_t start = static_cast<std::size_t>(source.original_tag.data - source_.data());
+    if (element.Is(u"form")) {
+      openForm_ = &element;
+      formEnd_ = FindFormEndTag(start);
+      return;
+    }
+    if (!insideForm && openForm_ && start < formEnd_ && IsListedControl(element.Tag()))
+      element.SetParserForm(openForm_);
+  }
+
+  // Where the source closes the form that starts at `start` (its first
+  // "</form" after it), or the end of the source.
+  std::size_t FindFormEndTag(std::size_t start) const {
+    for (std::size_t at = source_.find("</", start); at != std::string_view::npos; at = source_.find("</", at + 2)) {
+      if (at + 6 > source_.size()) break;
+      bool form = true;
+      for (std::size_t i = 0; i < 4; ++i)
+        form = form && (source_[at + 2 + i] | 0x20) == "form"[i];
+      if (form) return at;
+    }
+    return source_.size();
+  }
+
+  TDocument& document_;
+  std::string_view source_;
+  TElement* openForm_ = nullptr;
+  std::size_t formEnd_ = 0;
+};
+
+const GumboNode* FindChild(const GumboNode* node, GumboTag tag) {
+  if (!node || (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)) return nullptr;
+  const GumboVector& children =
+      node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
+  for (unsigned i = 0; i < children.length; ++i) {
+    auto* child = static_cast<const GumboNode*>(children.data[i]);
+    if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == tag) return child;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ComPtr<TDocument> BuildDocument(std::string_view utf8, std::u16string url, std::u16string charset,
+                                TBrowser* browser) {
+  auto document = com::MakeObject<TDocument>(std::move(url), std::move(charset), browser);
+  Output output = Parse(utf8);
+  auto root = com::MakeObject<TElement>(document->Link(), u"html");
+  const GumboNode* html = output ? output->root : nullptr;
+  if (html && html->type == GUMBO_NODE_ELEMENT) {
+    for (unsigned i = 0; i < html->v.element.attributes.length; ++i) {
+      auto* attribute = static_cast<const GumboAttribute*>(html->v.element.attributes.data[i]);
+      root->AddParsedAttribute(Widen(attribute->name), Widen(attribute->value));
+    }
+    Builder(*document, utf8).CopyChildren(html->v.element.children, *root);
+  }
+  TElement* top = root.get();
+  document->SetRoot(std::move(root));
+  top->ResetControlState();
+  return document;
+}
+
+void ParseFragmentInto(TDocument& document, TElement& parent, const std::u16string& html) {
+  bool inList = parent.Is(u"select") || parent.Is(u"optgroup") || parent.Is(u"datalist");
+  std::string markup = inList ? "<select>" : "<body>";
+  markup += com::ToUtf8(html);
+  Output output = Parse(markup);
+  if (!output) return;
+  const GumboNode* body = FindChild(output->root, GUMBO_TAG_BODY);
+  const GumboNode* container = inList ? FindChild(body, GUMBO_TAG_SELECT) : body;
+  // Offsets into this markup mean nothing to the document's own parse.
+  if (container) Builder(document, {}).CopyChildren(container->v.element.children, parent);
+}
+
+}  // namespace pelmora::native

@@ -1,0 +1,15 @@
+#pragma once
+// Every interface of the browser and page object model.
+#include "platform/dom/Browser.h"
+#include "platform/dom/ButtonElement.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/DomError.h"
+#include "platform/dom/Element.h"
+#include "platform/dom/Events.h"
+#include "platform/dom/FormElement.h"
+#include "platform/dom/InputElement.h"
+#include "platform/dom/LinkElements.h"
+#include "platform/dom/MetaElement.h"
+#include "platform/dom/SelectElement.h"
+#include "platform/dom/TextAreaElement.h"
+#include "platform/dom/Window.h"

@@ -1,0 +1,161 @@
+// What a click does, and what a form sends.
+#include <gtest/gtest.h>
+
+#include "engines/native/Element.h"
+#include "engines/native/FormSubmission.h"
+#include "platform/dom/EventHandler.h"
+#include "support/PageFixture.h"
+
+namespace pelmora::native {
+namespace {
+
+using testing::TPageFixture;
+using Log = std::vector<std::string>;
+
+Variant Handler(dom::NativeHandler handler) { return Variant(ComPtr<com::IUnknown>(dom::MakeEventHandler(std::move(handler)))); }
+
+std::string PostBody(const Variant& postData) {
+  const auto& bytes = postData.asByteArray().bytes;
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(Click, TogglesCheckBoxesChecksRadioGroupsAndUndoesACancelledClick) {
+  TPageFixture page;
+  auto document = page.LoadHtml(
+      "<form><input type='checkbox' id='c'><input type='radio' name='r' id='r1' checked>"
+      "<input type='radio' name='r' id='r2'><input type='checkbox' id='no' disabled></form>");
+  auto box = page.ById<dom::IHTMLInputElement>(document, u"c");
+  int changes = 0;
+  page.ById(document, u"c")->SetEventHandler(u"onchange", Handler([&] { return ++changes, true; }));
+  page.ById(document, u"c")->Click();
+  EXPECT_TRUE(box->Checked());
+  page.ById(document, u"c")->Click();
+  EXPECT_FALSE(box->Checked());
+  EXPECT_EQ(changes, 2);
+
+  page.ById(document, u"r2")->Click();
+  EXPECT_TRUE(page.ById<dom::IHTMLInputElement>(document, u"r2")->Checked());
+  EXPECT_FALSE(page.ById<dom::IHTMLInputElement>(document, u"r1")->Checked());
+
+  bool seenChecked = false;
+  page.ById(document, u"r1")->SetEventHandler(u"onclick", Handler([&] {
+    seenChecked = page.ById<dom::IHTMLInputElement>(document, u"r1")->Checked();
+    return false;
+  }));
+  page.ById(document, u"r1")->Click();
+  EXPECT_TRUE(seenChecked);  // the handler sees the new state
+  EXPECT_FALSE(page.ById<dom::IHTMLInputElement>(document, u"r1")->Checked());
+  EXPECT_TRUE(page.ById<dom::IHTMLInputElement>(document, u"r2")->Checked());
+
+  page.ById(document, u"no")->Click();
+  EXPECT_FALSE(page.ById<dom::IHTMLInputElement>(document, u"no")->Checked());
+}
+
+TEST(Click, ASubmitControlSubmitsAfterTheSubmitEventWhichCanCancelIt) {
+  TPageFixture page;
+  auto document = page.LoadHtml(
+      "<form id='f' action='done' method='POST'><input name='user' value='a b&c'>"
+      "<input type='submit' name='go' value='Go' id='s'><button id='b' type='button'>x</button></form>");
+  page.AddPage("http://test.example/done", "<p>done");
+  auto form = page.ById(document, u"f");
+  int submits = 0;
+  bool allow = false;
+  form->SetEventHandler(u"onsubmit", Handler([&] { return ++submits, allow; }));
+  page.log.clear();
+  page.ById(document, u"b")->Click();  // a plain button submits nothing
+  page.ById(document, u"s")->Click();
+  EXPECT_EQ(submits, 1);
+  EXPECT_TRUE(page.log.empty());
+
+  allow = true;
+  page.ById(document, u"s")->Click();
+  EXPECT_EQ(submits, 2);
+  ASSERT_EQ(page.log, Log{"BeforeNavigate2 http://test.example/done"});
+  EXPECT_EQ(PostBody(page.lastPostData), "user=a+b%26c&go=Go");
+  page.RunUntilIdle();
+  EXPECT_EQ(page.browser->LocationURL(), u"http://test.example/done");
+}
+
+TEST(Click, AScriptedSubmitRaisesNoSubmitEventAndSendsAGetQuery) {
+  TPageFixture page;
+  auto document = page.LoadHtml(
+      "<base href='http://base.example/dir/'><form id='f' action='find?old=1#top'>"
+      "<input name='q' value='x y'><input type='checkbox' name='c' value='1' checked>"
+      "<input type='checkbox' name='d'><select name='s' multiple><option selected>A</option>"
+      "<option selected value='b'>B</option></select><textarea name='t'>1\n2</textarea>"
+      "<input name='off' disabled value='z'><input type='submit' name='go'></form>");
+  int submits = 0;
+  page.ById(document, u"f")->SetEventHandler(u"onsubmit", Handler([&] { return ++submits, true; }));
+  page.ById<dom::IHTMLFormElement>(document, u"f")->Submit();
+  EXPECT_EQ(submits, 0);
+  ASSERT_FALSE(page.log.empty());
+  EXPECT_EQ(page.log.back(), "BeforeNavigate2 http://base.example/dir/find?q=x+y&c=1&s=A&s=b&t=1%0D%0A2#top");
+  EXPECT_TRUE(page.lastPostData.isEmpty());
+}
+
+TEST(Click, ALinkNavigatesItsTargetFrame) {
+  TPageFixture page;
+  page.AddPage("http://t.example/", "<iframe name='view' src='a.html'></iframe><a id='l' href='b.html' target='view'>b</a>");
+  page.AddPage("http://t.example/a.html", "<p>a");
+  page.AddPage("http://t.example/b.html", "<p>b");
+  auto document = page.Load("http://t.example/");
+  page.log.clear();
+  page.ById(document, u"l")->Click();
+  page.RunUntilIdle();
+  EXPECT_EQ(page.log, (Log{"BeforeNavigate2 http://t.example/b.html", "NavigateComplete2 http://t.example/b.html",
+                           "DocumentComplete http://t.example/b.html", "DownloadComplete"}));
+  EXPECT_EQ(page.Document().get(), document.get());
+}
+
+TEST(Click, AScriptCanAddAFormBeforeItSubmits) {
+  TPageFixture page;
+  auto document = page.LoadHtml("<div id='place'></div><button id='go' type='button'>go</button>");
+  page.ById(document, u"go")->SetEventHandler(u"onclick", Handler([&] {
+    auto place = page.ById(document, u"place");
+    place->SetInnerHTML(u"<form id='late' method='post' action='/late'><input name='k' value='v'></form>");
+    page.ById<dom::IHTMLFormElement>(document, u"late")->Submit();
+    return true;
+  }));
+  page.ById(document, u"go")->Click();
+  EXPECT_EQ(page.log.back(), "BeforeNavigate2 http://test.example/late");
+  EXPECT_EQ(PostBody(page.lastPostData), "k=v");
+  EXPECT_EQ(document->Forms()->Length(), 1);
+}
+
+TEST(FormData, EncodesNamesAndValuesAsBrowsersDo) {
+  EXPECT_EQ(UrlEncodeFormData({{u"a b", u"*-._~!"}, {u"\u00e9", u"1\n2"}, {u"", u""}}),
+            "a+b=*-._%7E%21&%C3%A9=1%0D%0A2&=");
+}
+
+TEST(Events, BubbleToTheFormAndTheDocumentWithTheEventObjectOfTheWindow) {
+  TPageFixture page;
+  auto document = page.LoadHtml("<form id='f'><input id='i'></form>");
+  Log seen;
+  auto record = [&](const char* who) {
+    return [&, who](std::span<Variant>) {
+      auto event = document->ParentWindow()->Event();
+      seen.push_back(std::string(who) + ":" + com::ToUtf8(event->Type()) + ":" +
+                     com::ToUtf8(event->SrcElement()->Id()));
+      return Variant();
+    };
+  };
+  auto formSink = dom::MakeEventSink(dom::DIID_HTMLFormElementEvents);
+  formSink->Route(dom::DISPID_ONCLICK, record("form"));
+  ASSERT_TRUE(formSink->Connect(ComPtr<com::IUnknown>(page.ById(document, u"f").get())));
+  auto documentSink = dom::MakeEventSink(dom::DIID_HTMLDocumentEvents);
+  documentSink->Route(dom::DISPID_ONCLICK, record("document"));
+  ASSERT_TRUE(documentSink->Connect(ComPtr<com::IUnknown>(document.get())));
+  auto inputSink = dom::MakeEventSink(dom::DIID_HTMLInputTextElementEvents);
+  inputSink->Route(dom::DISPID_ONPROPERTYCHANGE, record("input"));
+  ASSERT_TRUE(inputSink->Connect(ComPtr<com::IUnknown>(page.ById(document, u"i").get())));
+  EXPECT_FALSE(dom::MakeEventSink(dom::DIID_HTMLSelectElementEvents)
+                   ->Connect(ComPtr<com::IUnknown>(page.ById(document, u"i").get())));
+
+  page.ById(document, u"i")->Click();
+  page.ById<dom::IHTMLInputElement>(document, u"i")->SetValue(u"typed");
+  EXPECT_EQ(seen, (Log{"form:click:i", "document:click:i", "input:propertychange:i"}));
+  EXPECT_FALSE(document->ParentWindow()->Event());
+}
+
+}  // namespace
+}  // namespace pelmora::native
