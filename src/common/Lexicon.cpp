@@ -25,10 +25,8 @@ void AppendWord(std::u16string& phrase, const std::u16string& word, char16_t sep
   phrase += word;
 }
 
-// Adds a variant unless the pass has made as many as it may.
-void AppendVariant(std::vector<std::u16string>& expanded, std::u16string variant) {
-  if (expanded.size() < kMaxExpansionVariants) expanded.push_back(std::move(variant));
-}
+// Whether the pass may make another variant.
+bool HasRoom(const std::vector<std::u16string>& expanded) { return expanded.size() < kMaxExpansionVariants; }
 
 }  // namespace
 
@@ -95,7 +93,7 @@ void TLexicon::ExpandSubstitutions(const std::vector<std::u16string>& values,
       for (const auto& value : work) {
         std::size_t first = value.find(kSubstitutionMark);
         if (first == std::u16string::npos) {
-          AppendVariant(expanded, value);
+          if (HasRoom(expanded)) expanded.push_back(value);
           continue;
         }
         std::size_t second = value.find(kSubstitutionMark, first + 1);
@@ -104,8 +102,11 @@ void TLexicon::ExpandSubstitutions(const std::vector<std::u16string>& values,
         if (substitution == nullptr) continue;
         std::u16string prefix = value.substr(0, first);
         std::u16string suffix = value.substr(second + 1);
-        AppendVariant(expanded, prefix + substitution->NormalKey + suffix);
-        for (const auto& item : substitution->NormalItems) AppendVariant(expanded, prefix + item + suffix);
+        if (HasRoom(expanded)) expanded.push_back(prefix + substitution->NormalKey + suffix);
+        for (const auto& item : substitution->NormalItems) {
+          if (!HasRoom(expanded)) break;
+          expanded.push_back(prefix + item + suffix);
+        }
         replaced = true;
       }
       if (!replaced) return;

@@ -1,0 +1,8 @@
+#include "FuzzSupport.h"
+#include "common/WideStringStreams.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace pelmora;
+  fuzz::CheckRoundTrip<std::vector<std::u16string>>(data, size, ReadWideStrings, WriteWideStrings);
+  return 0;
+}
