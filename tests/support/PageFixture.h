@@ -18,6 +18,13 @@ namespace pelmora::testing {
 using com::ComPtr;
 using com::Variant;
 
+// Pages of tests come from memory and files, never from the network.
+inline native::TFetchOptions OfflineOptions() {
+  native::TFetchOptions options;
+  options.allowNetwork = false;
+  return options;
+}
+
 class TPageFixture {
  public:
   TPageFixture() {
@@ -75,7 +82,7 @@ class TPageFixture {
   }
 
   win::TMessageLoop loop;
-  native::TBrowserHost host{loop};
+  native::TBrowserHost host{loop, OfflineOptions()};
   ComPtr<dom::IWebBrowser2> browser = host.CreateBrowser();
   std::vector<std::string> log;
   Variant lastPostData;

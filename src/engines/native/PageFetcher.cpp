@@ -134,8 +134,9 @@ void TPageFetcher::AddPage(const std::u16string& url, std::string bytes, std::st
 }
 
 bool TPageFetcher::CanFetch(const std::u16string& url) const {
-  return memory_.contains(WithoutFragment(url)) || StartsWith(url, u"about:") || StartsWith(url, u"file:") ||
-         StartsWith(url, u"http://") || StartsWith(url, u"https://");
+  return memory_.contains(WithoutFragment(url)) || StartsWith(url, u"about:") ||
+         (options_.allowFiles && StartsWith(url, u"file:")) ||
+         (options_.allowNetwork && (StartsWith(url, u"http://") || StartsWith(url, u"https://")));
 }
 
 TPage TPageFetcher::Fetch(const TPageRequest& request) {
@@ -147,6 +148,7 @@ TPage TPageFetcher::Fetch(const TPageRequest& request) {
     return page;
   }
   if (StartsWith(request.url, u"about:")) return TPage{request.url, "text/html", "utf-8", {}};
+  if (!CanFetch(request.url)) throw com::Exception("cannot load " + com::ToUtf8(request.url) + ": not allowed here");
   if (StartsWith(request.url, u"file:")) return FetchFile(request.url);
   if (StartsWith(request.url, u"http://") || StartsWith(request.url, u"https://")) return FetchHttp(request);
   throw com::Exception("cannot load " + com::ToUtf8(request.url) + ": unsupported address");

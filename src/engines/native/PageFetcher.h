@@ -34,6 +34,10 @@ struct TFetchOptions {
   long timeoutSeconds = 60;
   std::size_t maxBytes = 32u << 20;
   long maxRedirects = 10;
+  // Whether pages may come from files and from the network; memory pages
+  // and about:blank always may.
+  bool allowFiles = true;
+  bool allowNetwork = true;
 };
 
 class TPageFetcher {
