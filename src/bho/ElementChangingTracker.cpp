@@ -2,8 +2,7 @@
 
 #include <charconv>
 
-#include "bho/AsciiLower.h"
-#include "bho/FieldBinding.h"
+#include "bho/ElementAttributes.h"
 #include "bho/RequireInterface.h"
 #include "common/ErrorReport.h"
 #include "common/FillingSiteCodes.h"
@@ -12,7 +11,7 @@
 #include "platform/dom/InputElement.h"
 #include "platform/dom/TextAreaElement.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 namespace {
 
@@ -48,7 +47,7 @@ bool TElementChangingSink::Connect(const com::ComPtr<dom::IHTMLElement>& element
   try {
     Guarded(site::kSinkConnect, [&] {
       Disconnect();
-      std::u16string tag = AsciiLower(element->TagName());
+      std::u16string tag = AsciiLowerCase(element->TagName());
       // The sink disconnects on destruction, so the event sink never outlives it connected.
       auto forward = [this](void (TElementChangingSink::*reaction)()) {
         return [this, reaction](std::span<com::Variant>) {
@@ -124,7 +123,7 @@ void TElementChangingSink::SelectionChanged() {
 void TElementChangingSink::RemoveMark() {
   // Unmarking untracks first, which disconnects this very sink.
   com::ComPtr<dom::IHTMLElement> element = element_;
-  MarkFieldBinding(element, u"", tracker_);
+  MarkFieldBinding(element, u"", &tracker_);
 }
 
 void TrackElementChange(TElementChangingTracker& tracker,
@@ -149,4 +148,16 @@ void UntrackElement(TElementChangingTracker& tracker,
   });
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::bho
+
+namespace pelmora::bho {
+
+void TElementChangingTracker::UntrackElement(const com::ComPtr<dom::IHTMLElement>& element) {
+  bho::UntrackElement(*this, element);
+}
+
+void TElementChangingTracker::TrackElementChange(const com::ComPtr<dom::IHTMLElement>& element) {
+  bho::TrackElementChange(*this, element);
+}
+
+}  // namespace pelmora::bho

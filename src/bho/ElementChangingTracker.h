@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "bho/FieldBinding.h"
 #include "platform/dom/Element.h"
 #include "platform/dom/EventSink.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 class TElementChangingTracker;
 
@@ -48,11 +49,16 @@ class TElementChangingSink {
   com::ComPtr<dom::IHTMLElement> element_;
 };
 
-class TElementChangingTracker {
+class TElementChangingTracker : public IBindingTracker {
  public:
   TElementChangingTracker() = default;
   TElementChangingTracker(const TElementChangingTracker&) = delete;
   TElementChangingTracker& operator=(const TElementChangingTracker&) = delete;
+  ~TElementChangingTracker() = default;
+
+  // What binding marks ask of the tracker (the functions below).
+  void UntrackElement(const com::ComPtr<dom::IHTMLElement>& element) override;
+  void TrackElementChange(const com::ComPtr<dom::IHTMLElement>& element) override;
 
   // Disconnected sinks stay until the tracker goes.
   std::vector<std::unique_ptr<TElementChangingSink>> Sinks;
@@ -69,4 +75,4 @@ void UntrackElement(TElementChangingTracker& tracker,
 // A "SinkID" attribute value as a number; -1 when missing, null or not a number.
 std::int32_t SinkIdOf(const com::Variant& attribute);
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

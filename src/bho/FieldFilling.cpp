@@ -1,6 +1,6 @@
 #include "bho/FieldFilling.h"
 
-#include "bho/AsciiLower.h"
+#include "bho/ElementAttributes.h"
 #include "bho/RequireInterface.h"
 #include "bho/SelectFilling.h"
 #include "bho/TextInputTypes.h"
@@ -9,7 +9,7 @@
 #include "common/FillingSiteCodes.h"
 #include "platform/dom/SelectElement.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 namespace {
 
@@ -37,7 +37,7 @@ void Click(const com::ComPtr<dom::IHTMLInputElement>& input) {
 bool FillInputElement(const com::ComPtr<dom::IHTMLInputElement>& input, std::int32_t,
                       const std::u16string& value, const Alternatives& alternatives) {
   return Guarded(site::kFillInputElement, [&] {
-    std::u16string type = AsciiLower(input->Type());
+    std::u16string type = AsciiLowerCase(input->Type());
     bool wantChecked = value == u"true";
     if (type == u"checkbox") {
       if (input->Checked() != wantChecked) Click(input);
@@ -68,7 +68,7 @@ bool FillElement(const com::ComPtr<dom::IHTMLElement>& element, std::int32_t kin
                  const std::u16string& value, const Alternatives& alternatives,
                  const TLexicon& lexicon) {
   return Guarded(site::kFillElement, [&] {
-    std::u16string tag = AsciiLower(element->TagName());
+    std::u16string tag = AsciiLowerCase(element->TagName());
     if (tag == u"input") {
       return FillInputElement(RequireInterface<dom::IHTMLInputElement>(element), kind, value, alternatives);
     }
@@ -84,4 +84,4 @@ bool FillElement(const com::ComPtr<dom::IHTMLElement>& element, std::int32_t kin
   });
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

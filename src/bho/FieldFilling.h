@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "common/Lexicon.h"
+#include "common/TransitRecords.h"
 #include "platform/dom/Element.h"
 #include "platform/dom/InputElement.h"
 #include "platform/dom/TextAreaElement.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 using Alternatives = std::vector<std::u16string>;
 
@@ -33,4 +34,4 @@ bool FillTextAreaElement(const com::ComPtr<dom::IHTMLTextAreaElement>& textArea,
                          std::int32_t kind, const std::u16string& value,
                          const Alternatives& alternatives);
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

@@ -8,7 +8,7 @@
 #include "common/Lexicon.h"
 #include "common/TransitRecords.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 // One profile look-up: the field is described by the request's first five
 // values; the manager answers the rest.
@@ -39,4 +39,4 @@ class IFillingAgent {
   virtual void LookupProfileValue(TProfileValueRequest& request) = 0;
 };
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

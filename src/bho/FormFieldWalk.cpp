@@ -1,12 +1,12 @@
 #include "bho/FormFieldWalk.h"
 
-#include "bho/AsciiLower.h"
+#include "bho/ElementAttributes.h"
 #include "bho/RequireInterface.h"
 #include "bho/SelectFilling.h"
 #include "platform/dom/InputElement.h"
 #include "platform/dom/SelectElement.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 namespace {
 
@@ -16,7 +16,7 @@ bool IsFieldTag(const std::u16string& tag) {
 
 bool IsHiddenInput(const com::ComPtr<dom::IHTMLElement>& element) {
   auto input = element.query<dom::IHTMLInputElement>();
-  return input && AsciiLower(input->Type()) == u"hidden";
+  return input && AsciiLowerCase(input->Type()) == u"hidden";
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void TFormFieldWalk::Walk() {
   std::int32_t length = form_->Length();
   for (std::int32_t i = 0; i < length; ++i) {
     com::ComPtr<dom::IHTMLElement> element = form_->Item(i);
-    if (!element || !IsFieldTag(AsciiLower(element->TagName())) || IsHiddenInput(element)) continue;
+    if (!element || !IsFieldTag(AsciiLowerCase(element->TagName())) || IsHiddenInput(element)) continue;
     fields_.push_back(std::move(element));
   }
   walked_ = true;
@@ -55,7 +55,7 @@ void TFormFieldWalk::Walk() {
 bool WriteRunsPageCode(const com::ComPtr<dom::IHTMLElement>& element) {
   try {
     if (auto input = element.query<dom::IHTMLInputElement>()) {
-      std::u16string type = AsciiLower(input->Type());
+      std::u16string type = AsciiLowerCase(input->Type());
       if (type == u"checkbox" || type == u"radio") return true;
     }
     if (auto select = element.query<dom::IHTMLSelectElement>()) return HasChangeHandler(select);
@@ -65,4 +65,4 @@ bool WriteRunsPageCode(const com::ComPtr<dom::IHTMLElement>& element) {
   }
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

@@ -12,7 +12,7 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/FormElement.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 class TFormFieldWalk {
  public:
@@ -40,4 +40,4 @@ class TFormFieldWalk {
 // change handler), which could add or remove elements.
 bool WriteRunsPageCode(const com::ComPtr<dom::IHTMLElement>& element);
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

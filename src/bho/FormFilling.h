@@ -8,7 +8,7 @@
 #include "common/TransitRecords.h"
 #include "platform/dom/FormElement.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 struct TCardFillResult {
   // Every positioned card field found its page field and took its value.
@@ -21,4 +21,4 @@ TCardFillResult FillFormFromCard(const com::ComPtr<dom::IHTMLFormElement>& form,
                                  const TTransitFormCard& card, TElementChangingTracker& tracker,
                                  const TLexicon& lexicon);
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

@@ -17,7 +17,7 @@
 #include "platform/dom/EventSink.h"
 #include "platform/dom/FormElement.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 class TPageFormSet;
 
@@ -96,4 +96,4 @@ class TFormItem {
   bool filledCompletely_ = false;
 };
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

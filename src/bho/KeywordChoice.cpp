@@ -4,7 +4,7 @@
 
 #include "bho/WholeWord.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 TKeywordHit CountKeywords(const std::string& text, const std::vector<std::string>& keywords,
                           const std::string& delimiters) {
@@ -53,4 +53,4 @@ int BestKeywordOption(const std::vector<std::string>& texts,
   return best;
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

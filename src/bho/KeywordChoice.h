@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace pelmora {
+namespace pelmora::bho {
 
 struct TKeywordHit {
   int Count = 0;               // keywords found as whole words
@@ -28,4 +28,4 @@ bool HoldsAnyKeyword(const std::string& text, const std::vector<std::string>& ke
 int BestKeywordOption(const std::vector<std::string>& texts,
                       const std::vector<std::string>& keywords, const std::string& delimiters);
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

@@ -1,6 +1,6 @@
 #include "bho/PageFormSet.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 TFormItem& TPageFormSet::Add() {
   items_.push_back(std::make_unique<TFormItem>(this));
@@ -17,4 +17,4 @@ void TPageFormSet::BuildTransitSet(TTransitFormSet& set, std::uint8_t flags) con
   if (set.Cards.size() == 1) set.Cards.front().Active = true;
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

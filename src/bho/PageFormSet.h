@@ -9,7 +9,7 @@
 #include "bho/FormItem.h"
 #include "common/TransitRecords.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 class TPageFormSet {
  public:
@@ -31,4 +31,4 @@ class TPageFormSet {
   std::vector<std::unique_ptr<TFormItem>> items_;
 };
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

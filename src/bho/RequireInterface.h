@@ -6,7 +6,7 @@
 #include "platform/com/Exception.h"
 #include "platform/com/HResult.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 template <class Wanted, class Have>
 com::ComPtr<Wanted> RequireInterface(const com::ComPtr<Have>& object) {
@@ -15,4 +15,4 @@ com::ComPtr<Wanted> RequireInterface(const com::ComPtr<Have>& object) {
   return wanted;
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

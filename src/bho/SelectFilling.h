@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "common/Lexicon.h"
+#include "common/TransitRecords.h"
 #include "platform/dom/SelectElement.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 // True when the wanted option or options were selected (see docs/filling.md
 // for the order of the direct, keyword and synonym attempts).
@@ -35,4 +36,4 @@ void ClearSelectElement(const com::ComPtr<dom::IHTMLSelectElement>& select);
 std::vector<com::ComPtr<dom::IHTMLOptionElement>> ListOptions(
     const com::ComPtr<dom::IHTMLSelectElement>& select);
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

@@ -3,7 +3,7 @@
 #include "common/ErrorReport.h"
 #include "common/FillingSiteCodes.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 namespace {
 
@@ -71,4 +71,4 @@ void ClearSelectElement(const com::ComPtr<dom::IHTMLSelectElement>& select) {
   });
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

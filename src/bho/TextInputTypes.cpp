@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace pelmora {
+namespace pelmora::bho {
 
 bool IsTextInputType(std::u16string_view type) {
   static constexpr std::array<std::u16string_view, 6> kTextTypes = {
@@ -11,4 +11,4 @@ bool IsTextInputType(std::u16string_view type) {
   return std::find(kTextTypes.begin(), kTextTypes.end(), type) != kTextTypes.end();
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

@@ -5,9 +5,9 @@
 // them alike. Number and date kinds stay out: a browser rejects free text there.
 #include <string_view>
 
-namespace pelmora {
+namespace pelmora::bho {
 
 // True for "text", "password", "email", "search", "tel" and "url" (lower case).
 bool IsTextInputType(std::u16string_view type);
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

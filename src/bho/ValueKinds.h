@@ -5,10 +5,10 @@
 
 #include "common/TransitRecords.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 constexpr bool IsValueKind(std::int32_t kind, std::int32_t wanted) {
   return (kind & 0xFF) == (wanted & 0xFF);
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

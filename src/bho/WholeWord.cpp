@@ -2,7 +2,7 @@
 
 #include "platform/com/WideText.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 namespace {
 
@@ -41,4 +41,4 @@ std::size_t FindWholeWord(const std::string& needle, const std::string& haystack
   return at + 1;
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace pelmora {
+namespace pelmora::bho {
 
 // The 1-based byte position of needle's first occurrence in haystack when that
 // occurrence stands as a whole word (starts the text or follows a delimiter,
@@ -14,4 +14,4 @@ namespace pelmora {
 std::size_t FindWholeWord(const std::string& needle, const std::string& haystack,
                           const std::string& delimiters);
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

@@ -1,6 +1,6 @@
 #include "bho/Words.h"
 
-namespace pelmora {
+namespace pelmora::bho {
 
 void TWords::SetText(const std::string& text) {
   items_.clear();
@@ -13,4 +13,4 @@ void TWords::SetText(const std::string& text) {
   if (start < text.size()) items_.push_back(text.substr(start));
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace pelmora {
+namespace pelmora::bho {
 
 class TWords {
  public:
@@ -27,4 +27,4 @@ class TWords {
   std::vector<std::string> items_;
 };
 
-}  // namespace pelmora
+}  // namespace pelmora::bho

@@ -7,6 +7,7 @@
 namespace {
 
 using namespace pelmora;
+using namespace pelmora::bho;
 
 const std::string kDelimiters = " -,\xC2\xA0";  // space, hyphen, comma, no-break space
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-using pelmora::TWords;
+using pelmora::bho::TWords;
 using Pieces = std::vector<std::string>;
 
 struct SplitCase {

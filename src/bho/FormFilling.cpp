@@ -1,0 +1,85 @@
+#include "bho/FormFilling.h"
+
+#include "bho/FieldBinding.h"
+#include "bho/FieldDescription.h"
+#include "bho/FieldFilling.h"
+#include "bho/FormFieldWalk.h"
+#include "bho/RequireInterface.h"
+#include "bho/SelectFilling.h"
+#include "common/CommaText.h"
+#include "common/ErrorReport.h"
+#include "common/FillingSiteCodes.h"
+#include "common/TransitMatch.h"
+
+namespace pelmora::bho {
+
+namespace {
+
+const TTransitField* ClickedField(const TTransitFormCard& card) {
+  if (card.ClickedField < 0 || static_cast<std::size_t>(card.ClickedField) >= card.Fields.size()) {
+    return nullptr;
+  }
+  return &card.Fields[static_cast<std::size_t>(card.ClickedField)];
+}
+
+// Fills one page field from the card field whose tag, type and name it
+// carries; false when they disagree or a list found no option to select.
+bool FillPairedField(const com::ComPtr<dom::IHTMLElement>& element,
+                     const TFieldDescription& page, const TTransitField& stored,
+                     TElementChangingTracker& tracker, const TLexicon& lexicon) {
+  if (page.Tag != stored.Tag) return false;
+  std::vector<std::u16string> alternatives = ParseCommaText(stored.Alternatives);
+  bool filled = false;
+  if (page.Tag == u"input") {
+    if (page.Type != stored.FieldType || page.Name != stored.Name) return false;
+    // An input that takes no value (a button, a file) leaves the card complete.
+    filled = FillInputElement(RequireInterface<dom::IHTMLInputElement>(element), stored.ValueKind,
+                              stored.Value, alternatives);
+  } else if (page.Tag == u"select") {
+    if (page.Name != stored.Name) return false;
+    filled = FillSelectElement(RequireInterface<dom::IHTMLSelectElement>(element),
+                               stored.ValueKind, stored.Value, alternatives, lexicon);
+    if (!filled) return false;
+  } else if (page.Tag == u"textarea") {
+    if (page.Name != stored.Name) return false;
+    filled = FillTextAreaElement(RequireInterface<dom::IHTMLTextAreaElement>(element),
+                                 stored.ValueKind, stored.Value, alternatives);
+  }
+  if (filled) MarkFieldBinding(element, stored.ProfileField, &tracker);
+  return true;
+}
+
+}  // namespace
+
+TCardFillResult FillFormFromCard(const com::ComPtr<dom::IHTMLFormElement>& form,
+                                 const TTransitFormCard& card, TElementChangingTracker& tracker,
+                                 const TLexicon& lexicon) {
+  return Guarded(site::kFillFormFromCard, [&] {
+    TCardFillResult result;
+    const TTransitField* clicked = ClickedField(card);
+    TFormFieldWalk walk(form);
+    for (const TTransitField& stored : card.Fields) {
+      if (stored.Position < 0) continue;  // hidden inputs are never written
+      com::ComPtr<dom::IHTMLElement> element = walk.FieldAt(stored.Position);
+      if (!element) {
+        result.Complete = false;
+        continue;
+      }
+      TFieldDescription page = DescribeElement(element);
+      if (!result.SubmitElement && clicked) {
+        TTransitField probe;
+        probe.Position = stored.Position;
+        probe.Name = page.Name;
+        probe.Tag = page.Tag;
+        probe.FieldType = page.Type;
+        probe.Value = page.Value;
+        if (SameField(*clicked, probe, true)) result.SubmitElement = element;
+      }
+      if (!FillPairedField(element, page, stored, tracker, lexicon)) result.Complete = false;
+      if (!WriteRunsPageCode(element)) walk.KeepAfterOwnWrites();
+    }
+    return result;
+  });
+}
+
+}  // namespace pelmora::bho
