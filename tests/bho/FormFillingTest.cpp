@@ -106,21 +106,19 @@ TEST(FormFilling, FillsTheLivePageWhenAHandlerChangesTheFormDuringTheFill) {
   // Checking the box makes the page insert a field before the others, as a
   // script revealing more of a form does; the stored positions no longer fit.
   TFormPage page(
-      "<form id=f><input id=c type=checkbox name=c><input id=a name=a><input id=b name=b>"
-      "</form>");
-  auto form = page.Form();
+      "<form><input id=c type=checkbox name=c><span id=slot></span><input id=a name=a>"
+      "<input id=b name=b></form>");
   page.Element(u"c")->SetEventHandler(u"onclick", com::Variant(dom::MakeEventHandler([&] {
-    page.Element(u"f")->SetInnerHTML(
-        u"<input id=extra name=extra><input id=c type=checkbox name=c checked>"
-        u"<input id=a name=a><input id=b name=b>");
+    page.Element(u"slot")->SetInnerHTML(u"<input id=extra name=extra>");
     return true;
   })));
   TTransitFormCard card;
   card.Fields = {Field(0, u"c", u"input", u"checkbox", u"true"),
                  Field(1, u"a", u"input", u"text", u"A"), Field(2, u"b", u"input", u"text", u"B")};
   TElementChangingTracker tracker;
-  TCardFillResult result = FillFormFromCard(form, card, tracker, TLexicon());
-  EXPECT_FALSE(result.Complete);  // positions 1 and 2 now hold c and a
+  TCardFillResult result = FillFormFromCard(page.Form(), card, tracker, TLexicon());
+  EXPECT_TRUE(page.Input(u"c")->Checked());
+  EXPECT_FALSE(result.Complete);  // positions 1 and 2 now hold extra and a
   EXPECT_EQ(page.Input(u"a")->Value(), u"");
   EXPECT_EQ(page.Input(u"b")->Value(), u"");
 }

@@ -38,7 +38,7 @@ TEST(FormItem, RemembersTheControlPressedToSubmit) {
     TFormPage page(std::string("<form onsubmit='return false'>") + c.control + "</form>");
     TFormItem item;
     item.AttachForm(page.Form());
-    page.Element(u"x")->Click();
+    page.Press(u"x");
     EXPECT_EQ(com::SameObject(item.GetSubmitElement(), page.Element(u"x")), c.remembered)
         << c.control;
   }
@@ -51,7 +51,7 @@ TEST(FormItem, OneActiveItemPerSetAndAnInactiveOneForgetsItsSubmitControl) {
   TFormItem& second = set.Add();
   first.AttachForm(page.Form(0));
   second.AttachForm(page.Form(1));
-  page.Element(u"s1")->Click();  // submits the first form: it becomes active
+  page.Press(u"s1");  // submits the first form: it becomes active
   EXPECT_TRUE(first.Active());
   ASSERT_TRUE(first.GetSubmitElement());
   second.SetActive(true);

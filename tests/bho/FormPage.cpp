@@ -40,6 +40,11 @@ void TFormPage::SetValue(const std::u16string& id, const std::u16string& value) 
   TextArea(id)->SetValue(value);
 }
 
+void TFormPage::Press(const std::u16string& id) const {
+  static_cast<native::TElement*>(Element(id).get())->FireEvent(u"mousedown", true);
+  Element(id)->Click();
+}
+
 void TFormPage::ChooseOption(const std::u16string& id, int index) const {
   Select(id)->Item(index).query<dom::IHTMLOptionElement>()->SetSelected(true);
   static_cast<native::TElement*>(Element(id).get())->FireEvent(u"change", true);

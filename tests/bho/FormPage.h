@@ -24,6 +24,9 @@ class TFormPage {
   ComPtr<dom::IHTMLTextAreaElement> TextArea(const std::u16string& id) const;
   // Sets the value of the input or text area with the id, as typing does.
   void SetValue(const std::u16string& id, const std::u16string& value) const;
+  // Presses the element as the user does: the mouse goes down on it, then
+  // it is clicked.
+  void Press(const std::u16string& id) const;
   // Selects the list's option as the user does: the list's change event follows.
   void ChooseOption(const std::u16string& id, int index) const;
   // The selected state of every option of the list, as '1' and '0'.

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
     Direct, ListFilling,
     ::testing::Values(
         ListCase{"text, whatever the case and spacing", "><option>Boston<option>  New   YORK ",
-                 vkPlain, u" new york", {}, true, "01"},
+                 vkPlain, u"\" new york\"", {}, true, "01"},
         ListCase{"the option's value", "><option value=NY>New York<option value=BO>Boston",
                  vkPlain, u"bo", {}, true, "01"},
         ListCase{"several values of a multiple list", "multiple><option>a<option>b<option>c",
