@@ -156,6 +156,7 @@ void TBrowser::RunNavigation(std::uint64_t id) {
   pending_.reset();
   int depth = 0;
   for (TBrowser* up = parent_; up; up = up->parent_) ++depth;
+  Top()->framesLeft_ = kMaxFramesPerLoad;
   LoadTree(navigation.request, depth);
   if (detached_) return;
   Fire(dom::DISPID_DOWNLOADCOMPLETE, {});
@@ -185,7 +186,8 @@ void TBrowser::LoadFrames(int depth) {
   std::vector<TElement*> elements = document->AllElements();
   for (TElement* element : elements) {
     if (element->Is(u"frame") || element->Is(u"iframe")) {
-      if (depth + 1 > kMaxFrameDepth) continue;
+      if (depth + 1 > kMaxFrameDepth || Top()->framesLeft_ <= 0) continue;
+      --Top()->framesLeft_;
       auto frame = com::MakeObject<TBrowser>(host_, this, element->Attr(u"name"));
       document->AddEmbedded(ComPtr<TElement>(element), ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(frame.get())));
       auto source = TrimHtmlSpace(element->Attr(u"src"));

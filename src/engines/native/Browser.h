@@ -21,6 +21,8 @@ namespace pelmora::native {
 inline constexpr int kMaxAutomaticRefreshes = 10;
 // How deep frames nest; a frame that shows its own page would recurse.
 inline constexpr int kMaxFrameDepth = 8;
+// How many frames one load creates at most, whatever their nesting.
+inline constexpr int kMaxFramesPerLoad = 64;
 
 class TBrowser final : public com::Object<dom::IWebBrowser2, com::IConnectionPointContainer> {
  public:
@@ -96,6 +98,7 @@ class TBrowser final : public com::Object<dom::IWebBrowser2, com::IConnectionPoi
   std::optional<Navigation> pending_;
   std::uint64_t navigationId_ = 0;
   int refreshes_ = 0;
+  int framesLeft_ = kMaxFramesPerLoad;  // of the load this browser runs
 };
 
 }  // namespace pelmora::native

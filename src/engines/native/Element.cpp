@@ -86,6 +86,11 @@ void TElement::AddParsedAttribute(std::u16string name, std::u16string value) {
   attributes_.push_back(TAttribute{std::move(name), std::move(value)});
 }
 
+void TElement::ReserveParsed(std::size_t attributes, std::size_t children) {
+  attributes_.reserve(attributes);
+  children_.reserve(children);
+}
+
 void TElement::SetParserForm(TElement* form) { parserForm_ = ComPtr<TElement>(form); }
 
 void TElement::RemoveChildren() {
@@ -183,6 +188,7 @@ void TElement::SetInnerHTML(const std::u16string& html) {
   TDocument& document = LiveDocument();
   RemoveChildren();
   ParseFragmentInto(document, *this, html);
+  document.NoteChange(true);  // the new content is not in any cache yet
   ResetControlState();
   Changed(true);
 }

@@ -71,6 +71,7 @@ class TElement final
   void AppendChild(ComPtr<TElement> child);
   void AppendText(std::u16string_view text);
   void AddParsedAttribute(std::u16string name, std::u16string value);
+  void ReserveParsed(std::size_t attributes, std::size_t children);
   void SetParserForm(TElement* form);
   void RemoveChildren();
   // Puts checked and selected states to what the markup says, for this
@@ -86,8 +87,9 @@ class TElement final
   TElement* FormOwner() const;
   bool IsListedControl() const;
   bool IsDisabledControl() const;
-  std::u16string InputType() const;
-  std::u16string ButtonType() const;
+  // Lower case; "text" for a missing or unknown type.
+  std::u16string_view InputType() const;
+  std::u16string_view ButtonType() const;
   bool IsSubmitControl() const;
   // Fires an event at this element: handler property, sinks, then up the
   // ancestors and the document. Answers false when it was cancelled.
@@ -95,7 +97,7 @@ class TElement final
   // Fires onpropertychange on the element's own sinks.
   void FirePropertyChange();
   // The options of a select list in order (its own and its groups').
-  std::vector<TElement*> ListOptions() const;
+  const std::vector<TElement*>& ListOptions() const;
   TElement* OwningSelect() const;
   // Puts a list's selection to what its options' markup says.
   void ResetSelection();
@@ -164,7 +166,7 @@ class TElement final
   void Submit() override;
   void Reset() override;
   // The controls of this form in document order.
-  std::vector<TElement*> FormControls() const;
+  const std::vector<TElement*>& FormControls() const;
 
   // --- IHTMLInputElement ---
   void SetType(const std::u16string& type) override;
@@ -226,7 +228,7 @@ class TElement final
   std::optional<std::u16string> value_;  // a control's value once set
   bool checked_ = false;
   bool selected_ = false;
-  // A form's controls, kept while the tree does not change.
+  // A form's controls or a list's options, kept while the tree does not change.
   mutable std::vector<TElement*> controls_;
   mutable std::uint64_t controlsVersion_ = 0;
 };

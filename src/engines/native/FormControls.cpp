@@ -14,14 +14,18 @@ namespace {
 
 constexpr std::int32_t kNoMaxLength = 2147483647;
 
-bool KnownInputType(std::u16string_view type) {
-  static const std::u16string_view types[] = {
+// The known type the attribute names (ASCII case and surrounding white
+// space ignored), or "text".
+std::u16string_view KnownInputType(std::u16string_view written) {
+  static constexpr std::u16string_view types[] = {
       u"hidden", u"text",  u"search", u"tel",   u"url",   u"email",    u"password", u"date",
       u"month",  u"week",  u"time",   u"datetime-local",  u"number",   u"range",    u"color",
       u"checkbox", u"radio", u"file", u"submit", u"image", u"reset", u"button"};
+  while (!written.empty() && IsHtmlSpace(written.front())) written.remove_prefix(1);
+  while (!written.empty() && IsHtmlSpace(written.back())) written.remove_suffix(1);
   for (auto known : types)
-    if (known == type) return true;
-  return false;
+    if (EqualsIgnoringAsciiCase(known, written)) return known;
+  return u"text";
 }
 
 // Types whose value is what the user typed, with line breaks removed.
@@ -37,13 +41,13 @@ std::u16string WithoutLineBreaks(std::u16string value) {
 
 }  // namespace
 
-std::u16string TElement::InputType() const {
-  auto type = AsciiLower(TrimHtmlSpace(Attr(u"type")));
-  return KnownInputType(type) ? type : u"text";
+std::u16string_view TElement::InputType() const {
+  const auto* type = FindAttribute(u"type");
+  return type ? KnownInputType(*type) : u"text";
 }
 
-std::u16string TElement::ButtonType() const {
-  auto type = AsciiLower(TrimHtmlSpace(Attr(u"type")));
+std::u16string_view TElement::ButtonType() const {
+  auto type = KnownInputType(Attr(u"type"));
   return type == u"button" || type == u"reset" ? type : u"submit";
 }
 
@@ -83,7 +87,7 @@ TElement* TElement::FormOwner() const {
   return parserForm_->SourceIndexVersion == document->TreeVersion() ? parserForm_.get() : nullptr;
 }
 
-std::vector<TElement*> TElement::FormControls() const {
+const std::vector<TElement*>& TElement::FormControls() const {
   TDocument& document = LiveDocument();
   const auto& all = document.AllElements();
   if (controlsVersion_ == document.TreeVersion()) return controls_;
@@ -180,10 +184,10 @@ void TElement::SetDefaultValue(const std::u16string& value) {
 
 std::u16string TElement::Type() {
   LiveDocument();
-  if (Is(u"input")) return InputType();
+  if (Is(u"input")) return std::u16string(InputType());
   if (Is(u"select")) return HasAttribute(u"multiple") ? u"select-multiple" : u"select-one";
   if (Is(u"textarea")) return u"textarea";
-  if (Is(u"button")) return ButtonType();
+  if (Is(u"button")) return std::u16string(ButtonType());
   return AsciiLower(Attr(u"type"));
 }
 
@@ -252,7 +256,7 @@ ComPtr<IHTMLElement> TElement::Item(std::int32_t index) {
     return static_cast<std::size_t>(index) < controls_.size() ? AsHandle(controls_[index]) : nullptr;
   }
   if (Is(u"select")) {
-    auto options = ListOptions();
+    const auto& options = ListOptions();
     return static_cast<std::size_t>(index) < options.size() ? AsHandle(options[index]) : nullptr;
   }
   return nullptr;

@@ -7,16 +7,19 @@
 
 namespace pelmora::native {
 
-std::vector<TElement*> TElement::ListOptions() const {
-  std::vector<TElement*> options;
+const std::vector<TElement*>& TElement::ListOptions() const {
+  TDocument* document = OwnerDocument();
+  if (document && controlsVersion_ == document->TreeVersion()) return controls_;
+  controls_.clear();
   for (const auto& child : children_) {
     if (!child.element) continue;
-    if (child.element->Is(u"option")) options.push_back(child.element.get());
+    if (child.element->Is(u"option")) controls_.push_back(child.element.get());
     else if (child.element->Is(u"optgroup"))
       for (const auto& inner : child.element->children_)
-        if (inner.element && inner.element->Is(u"option")) options.push_back(inner.element.get());
+        if (inner.element && inner.element->Is(u"option")) controls_.push_back(inner.element.get());
   }
-  return options;
+  controlsVersion_ = document ? document->TreeVersion() : 0;
+  return controls_;
 }
 
 TElement* TElement::OwningSelect() const {
@@ -26,7 +29,7 @@ TElement* TElement::OwningSelect() const {
 }
 
 void TElement::ResetSelection() {
-  auto options = ListOptions();
+  const auto& options = ListOptions();
   bool multiple = HasAttribute(u"multiple");
   TElement* last = nullptr;
   for (TElement* option : options) {
@@ -61,7 +64,7 @@ bool TElement::Multiple() { return LiveDocument(), HasAttribute(u"multiple"); }
 
 std::int32_t TElement::SelectedIndex() {
   LiveDocument();
-  auto options = ListOptions();
+  const auto& options = ListOptions();
   for (std::size_t i = 0; i < options.size(); ++i)
     if (options[i]->selected_) return static_cast<std::int32_t>(i);
   return -1;
@@ -69,7 +72,7 @@ std::int32_t TElement::SelectedIndex() {
 
 void TElement::SetSelectedIndex(std::int32_t index) {
   TDocument& document = LiveDocument();
-  auto options = ListOptions();
+  const auto& options = ListOptions();
   for (std::size_t i = 0; i < options.size(); ++i) options[i]->selected_ = static_cast<std::int32_t>(i) == index;
   document.NoteChange(false);
 }
@@ -117,7 +120,7 @@ void TElement::SetText(const std::u16string& text) { SetInnerText(text); }
 std::int32_t TElement::Index() {
   LiveDocument();
   if (TElement* list = OwningSelect()) {
-    auto options = list->ListOptions();
+    const auto& options = list->ListOptions();
     for (std::size_t i = 0; i < options.size(); ++i)
       if (options[i] == this) return static_cast<std::int32_t>(i);
   }

@@ -27,7 +27,16 @@ Output Parse(std::string_view utf8) {
 }
 
 std::u16string TagNameOf(const GumboElement& element) {
-  if (element.tag != GUMBO_TAG_UNKNOWN) return Widen(gumbo_normalized_tagname(element.tag));
+  if (element.tag != GUMBO_TAG_UNKNOWN) {
+    // Known tags are widened once.
+    static const std::vector<std::u16string> names = [] {
+      std::vector<std::u16string> all;
+      for (int tag = 0; tag < GUMBO_TAG_UNKNOWN; ++tag)
+        all.push_back(Widen(gumbo_normalized_tagname(static_cast<GumboTag>(tag))));
+      return all;
+    }();
+    return names[element.tag];
+  }
   GumboStringPiece name = element.original_tag;
   gumbo_tag_from_original_text(&name);
   std::u16string tag = Widen(std::string_view(name.data ? name.data : "", name.length));
@@ -90,6 +99,7 @@ class Builder {
  private:
   TElement* AddElement(const GumboElement& source, TElement& parent, bool insideForm) {
     auto element = com::MakeObject<TElement>(document_.Link(), TagNameOf(source));
+    element->ReserveParsed(source.attributes.length, source.children.length);
     for (unsigned i = 0; i < source.attributes.length; ++i) {
       auto* attribute = static_cast<const GumboAttribute*>(source.attributes.data[i]);
       element->AddParsedAttribute(Widen(attribute->name), Widen(attribute->value));

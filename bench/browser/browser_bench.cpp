@@ -1,0 +1,76 @@
+// Loading and scanning a large form in the embedded browser, as a ratio to
+// the HTML parser's own parse of the same bytes (goal: at most 1.5).
+#include <benchmark/benchmark.h>
+#include <gumbo.h>
+
+#include <chrono>
+#include <string>
+
+#include "bho/FormFields.h"
+#include "bho/FormScan.h"
+#include "engines/native/BrowserHost.h"
+#include "platform/dom/Dom.h"
+
+namespace {
+
+using namespace pelmora;
+using Clock = std::chrono::steady_clock;
+
+// One form of 5,000 inputs and 200 lists of 50 options each.
+std::string GeneratePage() {
+  std::string page = "<!DOCTYPE html><html><head><title>Large form</title></head><body><form action='save' method='post'>";
+  for (int i = 0; i < 5000; ++i)
+    page += "<label>Field " + std::to_string(i) + "</label><input type='" + (i % 10 == 0 ? "hidden" : "text") +
+            "' name='field" + std::to_string(i) + "' value='value " + std::to_string(i) + "'>\n";
+  for (int list = 0; list < 200; ++list) {
+    page += "<select name='list" + std::to_string(list) + "'>";
+    for (int option = 0; option < 50; ++option)
+      page += "<option value='" + std::to_string(option) + "'" + (option == 7 ? " selected" : "") + ">Option " +
+              std::to_string(option) + "</option>";
+    page += "</select>\n";
+  }
+  return page + "</form></body></html>";
+}
+
+double ParseSeconds(const std::string& page) {
+  auto start = Clock::now();
+  GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
+  gumbo_destroy_output(&kGumboDefaultOptions, output);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double LoadAndScanSeconds(const std::string& page, std::size_t& fieldCount) {
+  auto start = Clock::now();
+  win::TMessageLoop loop;
+  native::TBrowserHost host(loop);
+  host.Fetcher().AddPage(u"http://bench.example/", page);
+  auto browser = host.CreateBrowser();
+  browser->Navigate(u"http://bench.example/");
+  host.WaitUntilIdle(std::chrono::minutes(1));
+  std::int32_t nextFormId = 1;
+  bho::ScanForms(browser, nextFormId, [&](const bho::TScannedForm& form) {
+    std::vector<bho::TPageField> fields;
+    bho::ReadFormFields(form.Form, nullptr, fields);
+    fieldCount += fields.size();
+  });
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_LoadAndScanLargeForm(benchmark::State& state) {
+  const std::string page = GeneratePage();
+  double parse = 0, ours = 0;
+  std::size_t fields = 0;
+  for (auto _ : state) {
+    parse += ParseSeconds(page);
+    double seconds = LoadAndScanSeconds(page, fields);
+    ours += seconds;
+    state.SetIterationTime(seconds);
+  }
+  if (fields != 5200 * static_cast<std::size_t>(state.iterations())) state.SkipWithError("the scan missed fields");
+  state.counters["ratio_to_parse"] = ours / parse;
+}
+BENCHMARK(BM_LoadAndScanLargeForm)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
