@@ -1,6 +1,7 @@
 #include "common/StreamPrimitives.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "common/ErrorReport.h"
@@ -40,12 +41,17 @@ bool ReadCountedText(TMemoryStream& stream, Text& text, std::size_t width) {
   std::size_t available = stream.Remaining() / width;
   std::size_t n = std::min(wanted, available);
   text.resize(n);
-  std::vector<std::uint8_t> raw(n * width);
-  stream.Read(raw);
-  for (std::size_t i = 0; i < n; ++i) {
-    std::uint32_t unit = 0;
-    for (std::size_t b = 0; b < width; ++b) unit |= std::uint32_t{raw[i * width + b]} << (8 * b);
-    text[i] = static_cast<typename Text::value_type>(unit);
+  if constexpr (std::endian::native == std::endian::little) {
+    // The code units are little-endian in memory too: read them in place.
+    stream.Read(std::span(reinterpret_cast<std::uint8_t*>(text.data()), n * width));
+  } else {
+    std::vector<std::uint8_t> raw(n * width);
+    stream.Read(raw);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::uint32_t unit = 0;
+      for (std::size_t b = 0; b < width; ++b) unit |= std::uint32_t{raw[i * width + b]} << (8 * b);
+      text[i] = static_cast<typename Text::value_type>(unit);
+    }
   }
   if (n < wanted) {
     stream.SetPosition(stream.Size());  // a torn trailing byte is consumed too
@@ -105,12 +111,16 @@ bool ReadBytes(TMemoryStream& stream, std::size_t n, std::vector<std::uint8_t>& 
 
 void WriteWideString(TMemoryStream& stream, const WideString& text) {
   WriteInt32(stream, static_cast<std::int32_t>(text.size()));
-  std::vector<std::uint8_t> raw(text.size() * 2);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    raw[2 * i] = static_cast<std::uint8_t>(text[i] & 0xFF);
-    raw[2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    stream.Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size() * 2));
+  } else {
+    std::vector<std::uint8_t> raw(text.size() * 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      raw[2 * i] = static_cast<std::uint8_t>(text[i] & 0xFF);
+      raw[2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
+    }
+    stream.Write(raw);
   }
-  stream.Write(raw);
 }
 
 bool ReadWideString(TMemoryStream& stream, WideString& text) {
@@ -140,14 +150,16 @@ void StreamToVariant(TMemoryStream& stream, Variant& variant) {
 void VariantToStream(const Variant& variant, TMemoryStream& stream) {
   Guarded(site::kVariantToStream, [&] {
     if (!variant.isArray()) return;
-    stream.Clear();
     if (variant.type() == com::VarType::ByteArray) {
+      stream.Clear();
       stream.Write(variant.asByteArray().bytes);
       return;
     }
-    // Arrays of other element types carry one byte per element.
+    // Arrays of other element types carry one byte per element; an array
+    // that holds no bytes fails before the stream is touched.
     std::vector<std::uint8_t> bytes;
     for (const auto& v : variant.asVariantArray()) bytes.push_back(static_cast<std::uint8_t>(v.asInt32()));
+    stream.Clear();
     stream.Write(bytes);
   });
 }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "host/CommandRegistry.h"
+#include "platform/com/Exception.h"
 #include "platform/com/WideText.h"
 
 namespace pelmora::host {
@@ -90,10 +91,12 @@ void WriteOutput(std::span<const std::uint8_t> bytes) {
   std::fflush(stdout);
 }
 
-void WithJsonErrors(const std::function<void()>& body) {
+void WithInputErrors(const std::function<void()>& body) {
   try {
     body();
   } catch (const Json::exception& error) {
+    throw CommandError(error.what(), 2);
+  } catch (const com::Exception& error) {
     throw CommandError(error.what(), 2);
   }
 }

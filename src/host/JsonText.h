@@ -35,8 +35,9 @@ std::vector<std::uint8_t> FromHex(const std::string& text);
 std::vector<std::uint8_t> ReadInput(const std::string& path);
 Json ReadJsonInput(const std::string& path);
 void WriteOutput(std::span<const std::uint8_t> bytes);
-// Runs body; JSON of the wrong shape becomes a CommandError with status 2.
-void WithJsonErrors(const std::function<void()>& body);
+// Runs body; input of the wrong shape (JSON or content the records refuse,
+// such as a stop word given twice) becomes a CommandError with status 2.
+void WithInputErrors(const std::function<void()>& body);
 // Pretty-printed; text that is not UTF-8 is shown with U+FFFD.
 void PrintJson(const Json& value);
 

@@ -17,7 +17,7 @@ struct MatchOptions {
 };
 
 void Match(const MatchOptions& options) {
-  WithJsonErrors([&] {
+  WithInputErrors([&] {
     TTransitFormSet stored = FormSetFromJson(ReadJsonInput(options.stored));
     TTransitFormCard page = CardFromJson(ReadJsonInput(options.page));
     TCardMatch match = FindBestMatch(stored, page);

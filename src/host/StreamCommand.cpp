@@ -49,7 +49,7 @@ void Decode(const StreamOptions& options, HostContext& context) {
 void Encode(const StreamOptions& options) {
   const TStreamCodec& codec = CodecOf(options.kind);
   TMemoryStream stream;
-  WithJsonErrors([&] { codec.encode(ReadJsonInput(options.file), stream); });
+  WithInputErrors([&] { codec.encode(ReadJsonInput(options.file), stream); });
   WriteOutput(stream.Bytes());
 }
 

@@ -25,6 +25,7 @@ TEST(Lexicon, NormalizesPhrases) {
       {u"plug-in's", u"plug in s", u"plug-in-s"},
       {u"rock-and-roll", u"rock roll", u"rock-roll"},
       {u"a - b", u"a b", u"a-b"},
+      {u"-rock, roll-", u"rock roll", u"rock-roll"},
       {u"\u00C9T\u00C9\u00A0Caf\u00E9", u"\u00E9t\u00E9 caf\u00E9", u"\u00E9t\u00E9 caf\u00E9"},
   };
   for (const auto& c : cases) {
@@ -56,6 +57,16 @@ TEST(Lexicon, BuiltInSubstitutionsHoldBothForms) {
   EXPECT_EQ(Of(plugins.Items), (List{u"plug-ins", u"plug-in-s"}));
   EXPECT_EQ(Of(plugins.NormalItems), (List{u"plug ins", u"plug in s"}));
   EXPECT_EQ(Of(lexicon.StopWords), (List{u"and", u"or"}));
+}
+
+TEST(Lexicon, ListsKeepFormCAndIgnoreCase) {
+  TLexicon lexicon;
+  lexicon.SetStopWords({u"Cafe\u0301", u"\u00C9T\u00C9"});
+  EXPECT_EQ(Of(lexicon.StopWords), (List{u"caf\u00e9", u"\u00e9t\u00e9"}));
+  EXPECT_TRUE(lexicon.StopWords.Contains(u"CAF\u00C9"));
+  EXPECT_TRUE(lexicon.StopWords.Contains(u"cafe\u0301"));
+  EXPECT_FALSE(lexicon.StopWords.Contains(u"cafe"));  // accents count
+  EXPECT_EQ(lexicon.NormalizePhrase(u"Caf\u00E9 au lait"), u"au lait");
 }
 
 TEST(Lexicon, SetStopWordsKeepsSingleNewWordsAndRenormalizes) {

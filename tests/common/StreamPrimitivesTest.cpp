@@ -88,6 +88,7 @@ TEST(StreamPrimitives, VariantTransport) {
   } catch (const pelmora::com::Exception& e) {
     EXPECT_NE(e.message().find("\r\n>>1570"), std::string::npos);
   }
+  EXPECT_EQ(target.Bytes(), (Bytes{1, 2}));  // a refused variant leaves the stream alone
 }
 
 TEST(StreamPrimitives, WideStringListsAndSplitting) {
