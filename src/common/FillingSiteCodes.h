@@ -1,6 +1,10 @@
 #pragma once
 // Site codes of the filling engine and the page model: value setting, change
 // tracking, page form items. Every code is used once in the whole system.
+// Reserved here as well, for routines that cannot fail or that swallow their
+// failures (creating and freeing sinks, trackers and items, disconnecting,
+// the submit element, submitting, the system identity, the mouse-down):
+// 1170, 1171, 1178, 1187, 1193, 1194, 1195, 1197, 1511, 1590.
 namespace pelmora::site {
 
 // Value setting and applying a stored card.
@@ -14,11 +18,7 @@ inline constexpr int kFillFormFromCard = 1612;
 
 // Change tracking of bound fields.
 inline constexpr int kSinkConnect = 1192;
-inline constexpr int kSinkCreate = 1193;
-inline constexpr int kSinkDestroy = 1194;
-inline constexpr int kSinkDisconnect = 1195;
 inline constexpr int kSelectChangeReaction = 1196;
-inline constexpr int kTrackerCreate = 1197;
 inline constexpr int kUntrackElement = 1198;
 inline constexpr int kTrackElementChange = 1199;
 inline constexpr int kTextAreaChangeReaction = 1200;
@@ -27,18 +27,12 @@ inline constexpr int kSinkGetSinkId = 1211;
 
 // Page form items.
 inline constexpr int kFormItemClearFields = 1169;
-inline constexpr int kFormItemCreate = 1170;
-inline constexpr int kFormItemDestroy = 1171;
 inline constexpr int kFormItemDetachEvents = 1172;
 inline constexpr int kFormItemFillFromProfile = 1173;
 inline constexpr int kFormItemSubmitEvent = 1175;
-inline constexpr int kFormItemGetSubmitElement = 1178;
 inline constexpr int kFormItemSetActionUrl = 1179;
 inline constexpr int kFormItemAttachForm = 1182;
-inline constexpr int kFormItemSubmit = 1187;
-inline constexpr int kFormItemGetSysId = 1511;
 inline constexpr int kFormItemFillFromStoredFields = 1589;
-inline constexpr int kFormItemMouseDown = 1590;
 inline constexpr int kFormItemApplyCard = 1591;
 inline constexpr int kFormItemBuildCard = 1593;
 
