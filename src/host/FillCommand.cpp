@@ -72,7 +72,7 @@ void FillForms(TPageFormSet& forms, const TTransitFormSet& set, IFillingAgent& a
 
 void Fill(const TFillOptions& options) {
   TTransitFormSet set;
-  WithJsonErrors([&] { set = FormSetFromJson(ReadJsonInput(options.setPath)); });
+  WithInputErrors([&] { set = FormSetFromJson(ReadJsonInput(options.setPath)); });
   Json report = {{"forms", Json::array()}};
   WithLoadedPage(options.target, [&](const com::ComPtr<dom::IWebBrowser2>& browser) {
     TPageFormSet forms;
