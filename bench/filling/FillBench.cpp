@@ -14,6 +14,7 @@
 namespace {
 
 using namespace pelmora;
+using namespace pelmora::bho;
 using Clock = std::chrono::steady_clock;
 
 // One form of `fields` fields, in groups of ten: text, e-mail, password,

@@ -31,8 +31,15 @@ com::ComPtr<dom::IHTMLElement> TFormFieldWalk::FieldAt(std::int32_t position) {
   return fields_[static_cast<std::size_t>(position)];
 }
 
-void TFormFieldWalk::KeepAfterOwnWrites() {
-  if (walked_ && document_) mutationCount_ = document_->MutationCount();
+void TFormFieldWalk::AfterWrite(bool mayRunPageCode) {
+  if (!walked_ || !document_) return;
+  std::uint64_t now = document_->MutationCount();
+  if (now == mutationCount_) return;
+  if (mayRunPageCode) {
+    walked_ = false;
+  } else {
+    mutationCount_ = now;
+  }
 }
 
 bool TFormFieldWalk::Stale() {

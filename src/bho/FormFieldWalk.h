@@ -20,9 +20,10 @@ class TFormFieldWalk {
 
   // The field counted at position (non-hidden fields before it), or null.
   com::ComPtr<dom::IHTMLElement> FieldAt(std::int32_t position);
-  // The changes since the walk were the filler's own value writes, which add
-  // and remove nothing: the walk still holds.
-  void KeepAfterOwnWrites();
+  // Told after each write into the page. A change that may come from page
+  // code (mayRunPageCode) makes the next look-up walk again; the filler's
+  // own value writes and marks add and remove nothing, so the walk holds.
+  void AfterWrite(bool mayRunPageCode);
 
  private:
   bool Stale();

@@ -24,29 +24,34 @@ const TTransitField* ClickedField(const TTransitFormCard& card) {
 
 // Fills one page field from the card field whose tag, type and name it
 // carries; false when they disagree or a list found no option to select.
+// The walk is told of every write, so it knows whether it still holds.
 bool FillPairedField(const com::ComPtr<dom::IHTMLElement>& element,
                      const TFieldDescription& page, const TTransitField& stored,
-                     TElementChangingTracker& tracker, const TLexicon& lexicon) {
-  if (page.Tag != stored.Tag) return false;
+                     TElementChangingTracker& tracker, const TLexicon& lexicon,
+                     TFormFieldWalk& walk) {
+  if (page.Tag != stored.Tag || page.Name != stored.Name) return false;
   std::vector<std::u16string> alternatives = ParseCommaText(stored.Alternatives);
   bool filled = false;
+  bool fits = true;
   if (page.Tag == u"input") {
-    if (page.Type != stored.FieldType || page.Name != stored.Name) return false;
+    if (page.Type != stored.FieldType) return false;
     // An input that takes no value (a button, a file) leaves the card complete.
     filled = FillInputElement(RequireInterface<dom::IHTMLInputElement>(element), stored.ValueKind,
                               stored.Value, alternatives);
   } else if (page.Tag == u"select") {
-    if (page.Name != stored.Name) return false;
     filled = FillSelectElement(RequireInterface<dom::IHTMLSelectElement>(element),
                                stored.ValueKind, stored.Value, alternatives, lexicon);
-    if (!filled) return false;
+    fits = filled;
   } else if (page.Tag == u"textarea") {
-    if (page.Name != stored.Name) return false;
     filled = FillTextAreaElement(RequireInterface<dom::IHTMLTextAreaElement>(element),
                                  stored.ValueKind, stored.Value, alternatives);
   }
-  if (filled) MarkFieldBinding(element, stored.ProfileField, &tracker);
-  return true;
+  walk.AfterWrite(WriteRunsPageCode(element));
+  if (filled) {
+    MarkFieldBinding(element, stored.ProfileField, &tracker);
+    walk.AfterWrite(false);
+  }
+  return fits;
 }
 
 }  // namespace
@@ -75,8 +80,7 @@ TCardFillResult FillFormFromCard(const com::ComPtr<dom::IHTMLFormElement>& form,
         probe.Value = page.Value;
         if (SameField(*clicked, probe, true)) result.SubmitElement = element;
       }
-      if (!FillPairedField(element, page, stored, tracker, lexicon)) result.Complete = false;
-      if (!WriteRunsPageCode(element)) walk.KeepAfterOwnWrites();
+      if (!FillPairedField(element, page, stored, tracker, lexicon, walk)) result.Complete = false;
     }
     return result;
   });
