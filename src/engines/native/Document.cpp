@@ -23,6 +23,10 @@ TDocument::~TDocument() { Close(); }
 
 void TDocument::Close() {
   if (!link_->document) return;
+  // A closed page keeps no listeners: sinks that hold their source would
+  // otherwise keep the page alive.
+  for (TElement* element : AllElements()) element->DropSinks();
+  points_.Clear();
   link_->document = nullptr;
   window_->Close();
   active_.reset();

@@ -78,6 +78,10 @@ class TElement final
   // element's subtree (after parsing or inserting it).
   void ResetControlState();
   TDocument* OwnerDocument() const { return document_->document; }
+  // Releases the sinks advised on the element: its page is closed.
+  void DropSinks() {
+    if (points_) points_->Clear();
+  }
   // Throws kElementGone when the document was closed.
   TDocument& LiveDocument() const;
   IHTMLElement* AsElement() { return this; }

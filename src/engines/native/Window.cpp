@@ -29,7 +29,10 @@ void TWindow::FireLoad() {
   PopEvent();
 }
 
-void TWindow::Close() { events_.clear(); }
+void TWindow::Close() {
+  events_.clear();
+  points_.Clear();
+}
 
 HRESULT TWindow::FindConnectionPoint(const IID& iid, ComPtr<com::IConnectionPoint>* point) {
   if (!document_->document) return com::CO_E_OBJNOTCONNECTED;

@@ -50,6 +50,10 @@ TConnectionPoint& TConnectionPoints::Add(const IID& iid) {
   return *points_.back();
 }
 
+void TConnectionPoints::Clear() {
+  for (const auto& point : points_) point->Clear();
+}
+
 TConnectionPoint* TConnectionPoints::Get(const IID& iid) const {
   for (const auto& point : points_) {
     IID have;

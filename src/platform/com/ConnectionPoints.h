@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/com/Dispatch.h"
@@ -56,6 +57,11 @@ class TConnectionPoint : public Object<IConnectionPoint> {
   // caller. Answers false when a sink answered a false WordBool (a cancel).
   bool FireShared(DISPID id, std::span<Variant> args = {});
   std::size_t SinkCount() const { return sinks_.size(); }
+  // Releases every advised sink: the source goes away.
+  // A released sink may unadvise itself while this runs.
+  void Clear() {
+    auto released = std::exchange(sinks_, {});
+  }
 
  private:
   IID iid_;
@@ -72,6 +78,8 @@ class TConnectionPoints {
   TConnectionPoint& Add(const IID& iid);
   HRESULT Find(const IID& iid, ComPtr<IConnectionPoint>* point) const;
   TConnectionPoint* Get(const IID& iid) const;
+  // Clears every point.
+  void Clear();
 
  private:
   std::vector<ComPtr<TConnectionPoint>> points_;

@@ -122,6 +122,24 @@ TEST(Click, AScriptCanAddAFormBeforeItSubmits) {
   EXPECT_EQ(document->Forms()->Length(), 1);
 }
 
+TEST(Click, AListsChangeHandlerRunAsItsClickHandlerCanNavigate) {
+  TPageFixture page;
+  auto document = page.LoadHtml("<select id='s'><option>a<option value='next.html'>b</select>");
+  auto select = page.ById<dom::IHTMLSelectElement>(document, u"s");
+  select->SetOnChange(Handler([&] {
+    page.browser->Navigate(select->Value());
+    return true;
+  }));
+  EXPECT_TRUE(select->OnClick().isNull());
+  select->Item(1).query<dom::IHTMLOptionElement>()->SetSelected(true);  // no change event
+  EXPECT_EQ(page.log.size(), 4u);
+  // What the filling engine does to run a list's change handler.
+  select->SetOnClick(select->OnChange());
+  page.ById(document, u"s")->Click();
+  select->SetOnClick(Variant(com::Null{}));
+  EXPECT_EQ(page.log.back(), "BeforeNavigate2 http://test.example/next.html");
+}
+
 TEST(FormData, EncodesNamesAndValuesAsBrowsersDo) {
   EXPECT_EQ(UrlEncodeFormData({{u"a b", u"*-._~!"}, {u"\u00e9", u"1\n2"}, {u"", u""}}),
             "a+b=*-._%7E%21&%C3%A9=1%0D%0A2&=");

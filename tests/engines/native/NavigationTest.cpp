@@ -54,6 +54,7 @@ TEST(Navigation, FiresTheTopWindowsLoadAfterItsDocumentCompletes) {
   page.Load("http://l.example/");
   EXPECT_EQ(page.log, (Log{"BeforeNavigate2 http://l.example/", "NavigateComplete2 http://l.example/",
                            "DocumentComplete http://l.example/", "load", "DownloadComplete"}));
+  sink->Disconnect();
 }
 
 TEST(Navigation, ACancelledNavigationLeavesThePageAlone) {
