@@ -18,15 +18,18 @@ using Clock = std::chrono::steady_clock;
 
 // One form of 5,000 inputs and 200 lists of 50 options each.
 std::string GeneratePage() {
-  std::string page = "<!DOCTYPE html><html><head><title>Large form</title></head><body><form action='save' method='post'>";
+  std::string page =
+      "<!DOCTYPE html><html><head><title>Large form</title></head><body><form action='save' "
+      "method='post'>";
   for (int i = 0; i < 5000; ++i)
-    page += "<label>Field " + std::to_string(i) + "</label><input type='" + (i % 10 == 0 ? "hidden" : "text") +
-            "' name='field" + std::to_string(i) + "' value='value " + std::to_string(i) + "'>\n";
+    page += "<label>Field " + std::to_string(i) + "</label><input type='" +
+            (i % 10 == 0 ? "hidden" : "text") + "' name='field" + std::to_string(i) +
+            "' value='value " + std::to_string(i) + "'>\n";
   for (int list = 0; list < 200; ++list) {
     page += "<select name='list" + std::to_string(list) + "'>";
     for (int option = 0; option < 50; ++option)
-      page += "<option value='" + std::to_string(option) + "'" + (option == 7 ? " selected" : "") + ">Option " +
-              std::to_string(option) + "</option>";
+      page += "<option value='" + std::to_string(option) + "'" + (option == 7 ? " selected" : "") +
+              ">Option " + std::to_string(option) + "</option>";
     page += "</select>\n";
   }
   return page + "</form></body></html>";
@@ -66,7 +69,8 @@ void BM_LoadAndScanLargeForm(benchmark::State& state) {
     ours += seconds;
     state.SetIterationTime(seconds);
   }
-  if (fields != 5200 * static_cast<std::size_t>(state.iterations())) state.SkipWithError("the scan missed fields");
+  if (fields != 5200 * static_cast<std::size_t>(state.iterations()))
+    state.SkipWithError("the scan missed fields");
   state.counters["ratio_to_parse"] = ours / parse;
 }
 BENCHMARK(BM_LoadAndScanLargeForm)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

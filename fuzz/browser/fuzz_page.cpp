@@ -18,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.allowFiles = false;
   options.allowNetwork = false;
   native::TBrowserHost host(loop, options);
-  host.Fetcher().AddPage(u"http://fuzz.example/", std::string(reinterpret_cast<const char*>(data), size));
-  host.Fetcher().AddPage(u"http://fuzz.example/frame", std::string(reinterpret_cast<const char*>(data), size));
+  host.Fetcher().AddPage(u"http://fuzz.example/",
+                         std::string(reinterpret_cast<const char*>(data), size));
+  host.Fetcher().AddPage(u"http://fuzz.example/frame",
+                         std::string(reinterpret_cast<const char*>(data), size));
   auto browser = host.CreateBrowser();
   browser->Navigate(u"http://fuzz.example/");
   host.WaitUntilIdle(std::chrono::seconds(5));

@@ -32,7 +32,8 @@ bool TElemEnumerator::Run(const ComPtr<dom::IWebBrowser2>& browser, const com::I
   return browsers.Run(browser);
 }
 
-bool TElemEnumerator::WalkElements(TWBEnumerator& enumerator, const ComPtr<dom::IWebBrowser2>& browser) {
+bool TElemEnumerator::WalkElements(TWBEnumerator& enumerator,
+                                   const ComPtr<dom::IWebBrowser2>& browser) {
   try {
     auto document = browser->Document().query<dom::IHTMLDocument2>();
     if (!document) return false;

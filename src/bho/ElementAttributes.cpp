@@ -26,8 +26,9 @@ void SetElementAttribute(const ComPtr<dom::IHTMLElement>& element, const std::u1
 }
 
 std::u16string GetTypeAttribute(const ComPtr<dom::IHTMLElement>& element) {
-  return Guarded(site::kGetTypeAttribute,
-                 [&] { return AsciiLowerCase(GetElementAttribute(element, u"type").value_or(u"")); });
+  return Guarded(site::kGetTypeAttribute, [&] {
+    return AsciiLowerCase(GetElementAttribute(element, u"type").value_or(u""));
+  });
 }
 
 }  // namespace pelmora::bho

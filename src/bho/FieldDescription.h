@@ -22,7 +22,8 @@ TFieldDescription DescribeElement(const ComPtr<dom::IHTMLElement>& element);
 TFieldDescription DescribeInputElement(const ComPtr<dom::IHTMLInputElement>& input);
 // The selected options' values (or trimmed texts) as comma text; the flag
 // is the default-selected state of the last option that contributed.
-TFieldDescription DescribeSelectElement(const ComPtr<dom::IHTMLSelectElement>& select, bool& isDefault);
+TFieldDescription DescribeSelectElement(const ComPtr<dom::IHTMLSelectElement>& select,
+                                        bool& isDefault);
 TFieldDescription DescribeTextAreaElement(const ComPtr<dom::IHTMLTextAreaElement>& textArea);
 // The texts (untrimmed) of the selected options as comma text; empty when
 // none is selected.

@@ -8,8 +8,8 @@ namespace {
 
 // Appends one link per element of the tag; `read` gives text and address.
 template <class Link, class Read>
-void CollectTag(const ComPtr<dom::IHTMLElementCollection>& all, const std::u16string& tag, THyperlinks& links,
-                Read read) {
+void CollectTag(const ComPtr<dom::IHTMLElementCollection>& all, const std::u16string& tag,
+                THyperlinks& links, Read read) {
   auto elements = all->Tags(tag);
   std::int32_t length = elements->Length();
   for (std::int32_t i = 0; i < length; ++i) {
@@ -33,11 +33,13 @@ void CollectHyperlinks(const ComPtr<dom::IHTMLDocument2>& document, THyperlinks&
     CollectTag<dom::IHTMLAnchorElement>(all, u"a", links, [](auto& element, auto& anchor) {
       return std::pair{element->InnerText(), anchor->Href()};
     });
-    CollectTag<dom::IHTMLAreaElement>(all, u"area", links,
-                                      [](auto&, auto& area) { return std::pair{area->Alt(), area->Href()}; });
+    CollectTag<dom::IHTMLAreaElement>(all, u"area", links, [](auto&, auto& area) {
+      return std::pair{area->Alt(), area->Href()};
+    });
     for (const auto& frame : EmbeddedBrowsers(ComPtr<com::IUnknown>(document.get()))) {
       try {
-        if (auto nested = frame->Document().query<dom::IHTMLDocument2>()) CollectHyperlinks(nested, links);
+        if (auto nested = frame->Document().query<dom::IHTMLDocument2>())
+          CollectHyperlinks(nested, links);
       } catch (const std::exception&) {
         // skip this frame
       }

@@ -9,7 +9,8 @@ namespace pelmora::bho {
 std::u16string CombineUrl(const std::u16string& base, const std::u16string& relative) {
   return Guarded(site::kCombineUrl, [&] {
     auto combined = win::CombineUrl(base, relative);
-    if (!combined || combined->size() >= kCombinedUrlLimit) throw Exception("Error in InternetCombineUrl!");
+    if (!combined || combined->size() >= kCombinedUrlLimit)
+      throw Exception("Error in InternetCombineUrl!");
     return *combined;
   });
 }

@@ -1,8 +1,7 @@
 // `pelmora links URL|FILE [--json]`: the links of a page and its frames, in
 // the order the helper gathers them.
-#include <nlohmann/json.hpp>
-
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "bho/Hyperlinks.h"
 #include "host/CommandRegistry.h"
@@ -19,7 +18,8 @@ void Links(const std::string& target, bool json) {
   nlohmann::json links = nlohmann::json::array();
   WithLoadedPage(target, [&](const com::ComPtr<dom::IWebBrowser2>& browser) {
     bho::THyperlinks found;
-    if (auto document = browser->Document().query<dom::IHTMLDocument2>()) bho::CollectHyperlinks(document, found);
+    if (auto document = browser->Document().query<dom::IHTMLDocument2>())
+      bho::CollectHyperlinks(document, found);
     for (const auto& link : found) {
       std::string tag = ToUtf8(link.Element->TagName());
       for (auto& c : tag) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -34,7 +34,9 @@ void Links(const std::string& target, bool json) {
   if (json) std::cout << nlohmann::json{{"links", links}}.dump(2) << "\n";
 }
 
-void Install(CLI::App& app, HostContext&) { AddPageCommand(app, "links", "List the links of a page and its frames", Links); }
+void Install(CLI::App& app, HostContext&) {
+  AddPageCommand(app, "links", "List the links of a page and its frames", Links);
+}
 
 const CommandRegistrar kLinks{"links", Install};
 

@@ -28,13 +28,16 @@ TEST_F(FieldDescriptionTest, DescribesEachKindOfField) {
     const char* markup;
     TFieldDescription expected;
   } cases[] = {
-      {"<input id='x' type='CheckBox' name='c' value='yes' checked>", {u"c", u"input", u"checkbox", u"true"}},
+      {"<input id='x' type='CheckBox' name='c' value='yes' checked>",
+       {u"c", u"input", u"checkbox", u"true"}},
       {"<input id='x' type='radio' name='r' value='yes'>", {u"r", u"input", u"radio", u"false"}},
       {"<input id='x' name='t' value='v'>", {u"t", u"input", u"text", u"v"}},
       {"<textarea id='x' name='a'>text</textarea>", {u"a", u"textarea", u"", u"text"}},
-      {"<select id='x' name='m' multiple><option value='a b' selected>1<option>2<option value='c' selected>3</select>",
+      {"<select id='x' name='m' multiple><option value='a b' selected>1<option>2<option value='c' "
+       "selected>3</select>",
        {u"m", u"select", u"", u"\"a b\",c"}},
-      {"<select id='x' name='e' type='Custom'><option value='' selected>  Shown text </option></select>",
+      {"<select id='x' name='e' type='Custom'><option value='' selected>  Shown text "
+       "</option></select>",
        {u"e", u"select", u"custom", u"\"Shown text\""}},
       {"<select id='x' name='n' size='3'><option>a</option></select>", {u"n", u"select", u"", u""}},
       {"<button id='x' name='b'>b</button>", {u"", u"", u"", u""}},
@@ -64,17 +67,20 @@ TEST_F(FieldDescriptionTest, TheDefaultFlagFollowsTheLastContributingOption) {
 }
 
 TEST_F(FieldDescriptionTest, PositionsSkipHiddenInputsAndNonFields) {
-  auto form = Load(
-                  "<form id='x'><input type='hidden' name='h1'><input name='a'><button name='b'>b</button>"
-                  "<input type='hidden' name='h2'><select name='s'><option>o</select>"
-                  "<input type='submit' name='go' id='go' value='Go'><input name='after' Profile field='Email'></form>")
-                  .query<dom::IHTMLFormElement>();
+  auto form =
+      Load(
+          "<form id='x'><input type='hidden' name='h1'><input name='a'><button name='b'>b</button>"
+          "<input type='hidden' name='h2'><select name='s'><option>o</select>"
+          "<input type='submit' name='go' id='go' value='Go'><input name='after' Profile "
+          "field='Email'></form>")
+          .query<dom::IHTMLFormElement>();
   std::vector<TPageField> fields{TPageField{}};  // replaced
   std::int32_t clicked = ReadFormFields(form, ById(u"go"), fields);
   std::vector<std::pair<std::u16string, std::int32_t>> positions;
   for (const auto& field : fields) positions.emplace_back(field.Name, field.Position);
-  EXPECT_EQ(positions, (std::vector<std::pair<std::u16string, std::int32_t>>{
-                           {u"h1", -1}, {u"a", 0}, {u"h2", -1}, {u"s", 1}, {u"go", 2}, {u"after", 3}}));
+  EXPECT_EQ(positions,
+            (std::vector<std::pair<std::u16string, std::int32_t>>{
+                {u"h1", -1}, {u"a", 0}, {u"h2", -1}, {u"s", 1}, {u"go", 2}, {u"after", 3}}));
   EXPECT_EQ(clicked, 4);
   EXPECT_EQ(fields[4].Value, u"Go");
   EXPECT_EQ(fields[5].ProfileField, u"");  // attribute names stop at white space
@@ -122,7 +128,8 @@ TEST_F(FieldDescriptionTest, MarkingReplacesTheMarkAndTracksTheElementAnew) {
   EXPECT_EQ(input->Style()->BackgroundColor(), u"");
   EXPECT_EQ(GetElementAttribute(input, u"Profile field"), std::optional<std::u16string>(u""));
   EXPECT_EQ(input->GetAttribute(u"style").toWideString(), u"width: 5em;");
-  EXPECT_EQ(tracker.calls, (std::vector<std::string>{"untrack", "track", "untrack", "track", "untrack"}));
+  EXPECT_EQ(tracker.calls,
+            (std::vector<std::string>{"untrack", "track", "untrack", "track", "untrack"}));
   MarkFieldBinding(nullptr, u"Email", &tracker);  // nothing to mark
 }
 

@@ -16,14 +16,15 @@ namespace {
 std::vector<std::filesystem::path> CorpusPages() {
   std::vector<std::filesystem::path> pages;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(PELMORA_CORPUS) / "pages", error))
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(PELMORA_CORPUS) / "pages", error))
     if (entry.is_regular_file()) pages.push_back(entry.path());
   std::sort(pages.begin(), pages.end());
   return pages;
 }
 
-std::vector<std::int32_t> ScanIds(const com::ComPtr<dom::IWebBrowser2>& browser, std::int32_t& nextFormId,
-                                  std::size_t& fieldCount) {
+std::vector<std::int32_t> ScanIds(const com::ComPtr<dom::IWebBrowser2>& browser,
+                                  std::int32_t& nextFormId, std::size_t& fieldCount) {
   std::vector<std::int32_t> ids;
   bho::ScanForms(browser, nextFormId, [&](const bho::TScannedForm& form) {
     ids.push_back(form.FormId);

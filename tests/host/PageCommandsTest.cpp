@@ -1,10 +1,10 @@
 // The `scan` and `links` commands on a page with frames, an inline frame,
 // several forms and every kind of field.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {
@@ -15,11 +15,13 @@ struct TRun {
 };
 
 TRun RunPelmora(const std::string& arguments) {
-  std::string command = std::string(PELMORA_BINARY_DIR) + "/src/host/pelmora " + arguments + " 2>&1";
+  std::string command =
+      std::string(PELMORA_BINARY_DIR) + "/src/host/pelmora " + arguments + " 2>&1";
   TRun run;
   FILE* pipe = popen(command.c_str(), "r");
   std::array<char, 4096> buffer;
-  while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+  while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+    run.output.append(buffer.data(), n);
   run.status = pclose(pipe);
   return run;
 }
@@ -36,8 +38,12 @@ TEST(ScanCommand, ListsTheFormsOfEveryFrameWithTheirFields) {
   EXPECT_EQ(forms[0]["documentUrl"], base + "left.html");
   EXPECT_EQ(forms[0]["action"], base + "login");
   EXPECT_EQ(forms[0]["method"], "post");
-  EXPECT_EQ(forms[0]["fields"][0], (nlohmann::json{{"position", -1}, {"name", "token"}, {"tag", "input"},
-                                                   {"fieldType", "hidden"}, {"profileField", ""}, {"value", "t1"}}));
+  EXPECT_EQ(forms[0]["fields"][0], (nlohmann::json{{"position", -1},
+                                                   {"name", "token"},
+                                                   {"tag", "input"},
+                                                   {"fieldType", "hidden"},
+                                                   {"profileField", ""},
+                                                   {"value", "t1"}}));
   EXPECT_EQ(forms[0]["fields"][3]["value"], "true");
   EXPECT_EQ(forms[0]["fields"][4]["position"], 3);
   EXPECT_EQ(forms[1]["action"], base + "search");  // the inline frame of the first frame
@@ -71,7 +77,8 @@ TEST(LinksCommand, ListsAnchorsThenAreasThenTheFramesLinks) {
 }
 
 TEST(PageCommands, APageThatCannotBeLoadedIsOneLineAndAFailure) {
-  for (const char* arguments : {"scan /nonexistent/page.html", "links file:///nonexistent/page.html"}) {
+  for (const char* arguments :
+       {"scan /nonexistent/page.html", "links file:///nonexistent/page.html"}) {
     TRun run = RunPelmora(arguments);
     EXPECT_NE(run.status, 0) << arguments;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;

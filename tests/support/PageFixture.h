@@ -32,7 +32,8 @@ class TPageFixture {
     auto note = [this](const char* name) {
       return [this, name](std::span<Variant> args) {
         std::string line = name;
-        if (args.size() >= 2 && args[1].type() == com::VarType::String) line += " " + com::ToUtf8(args[1].asString());
+        if (args.size() >= 2 && args[1].type() == com::VarType::String)
+          line += " " + com::ToUtf8(args[1].asString());
         if (std::string(name) == "NewWindow2") line += " " + com::ToUtf8(args[2].asString());
         log.push_back(line);
         return Variant();
@@ -55,22 +56,27 @@ class TPageFixture {
   }
   ~TPageFixture() { events_->Disconnect(); }
 
-  void AddPage(const std::string& url, const std::string& html, const std::string& type = "text/html") {
+  void AddPage(const std::string& url, const std::string& html,
+               const std::string& type = "text/html") {
     host.Fetcher().AddPage(com::ToWide(url), html, type);
   }
   void Navigate(const std::string& url) { browser->Navigate(com::ToWide(url)); }
   void RunUntilIdle() { host.WaitUntilIdle(std::chrono::seconds(10)); }
-  ComPtr<dom::IHTMLDocument2> Document() { return browser->Document().query<dom::IHTMLDocument2>(); }
+  ComPtr<dom::IHTMLDocument2> Document() {
+    return browser->Document().query<dom::IHTMLDocument2>();
+  }
   ComPtr<dom::IHTMLDocument2> Load(const std::string& url) {
     Navigate(url);
     RunUntilIdle();
     return Document();
   }
-  ComPtr<dom::IHTMLDocument2> LoadHtml(const std::string& html, const std::string& url = "http://test.example/page.html") {
+  ComPtr<dom::IHTMLDocument2> LoadHtml(const std::string& html,
+                                       const std::string& url = "http://test.example/page.html") {
     AddPage(url, html);
     return Load(url);
   }
-  static ComPtr<dom::IHTMLElement> ById(const ComPtr<dom::IHTMLDocument2>& document, const std::u16string& id) {
+  static ComPtr<dom::IHTMLElement> ById(const ComPtr<dom::IHTMLDocument2>& document,
+                                        const std::u16string& id) {
     auto all = document->All();
     for (std::int32_t i = 0; i < all->Length(); ++i)
       if (auto element = all->Item(i); element->Id() == id) return element;

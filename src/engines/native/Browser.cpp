@@ -22,9 +22,12 @@ bool IsHtml(const std::string& type) {
 std::string EscapeText(std::string_view text) {
   std::string out;
   for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else
+      out += c;
   }
   return out;
 }
@@ -35,7 +38,8 @@ ComPtr<com::IUnknown> MakePageDocument(const TPage& page, TBrowser* browser) {
     return ComPtr<com::IUnknown>(plugin.get());
   }
   TDecodedPage decoded = DecodePage(page.bytes, page.charset);
-  if (page.contentType == "text/plain") decoded.utf8 = "<pre>" + EscapeText(decoded.utf8) + "</pre>";
+  if (page.contentType == "text/plain")
+    decoded.utf8 = "<pre>" + EscapeText(decoded.utf8) + "</pre>";
   auto document = BuildDocument(decoded.utf8, page.url, com::ToWide(decoded.charset), browser);
   return ComPtr<com::IUnknown>(static_cast<dom::IHTMLDocument2*>(document.get()));
 }
@@ -79,12 +83,17 @@ void TBrowser::Fire(com::DISPID id, std::vector<Variant> args) {
   Top()->points_.Get(dom::DIID_DWebBrowserEvents2)->FireShared(id, args);
 }
 
-bool TBrowser::FireBeforeNavigate(const TPageRequest& request, std::int32_t flags, const std::u16string& target) {
+bool TBrowser::FireBeforeNavigate(const TPageRequest& request, std::int32_t flags,
+                                  const std::u16string& target) {
   Variant post;
   if (request.post) post = Variant(com::ByteArray{0, request.body});
   std::vector<Variant> args{Variant(ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(this))),
-                            Variant(request.url), Variant(flags), Variant(target), post,
-                            Variant(request.headers), Variant(false)};
+                            Variant(request.url),
+                            Variant(flags),
+                            Variant(target),
+                            post,
+                            Variant(request.headers),
+                            Variant(false)};
   Top()->points_.Get(dom::DIID_DWebBrowserEvents2)->FireShared(dom::DISPID_BEFORENAVIGATE2, args);
   return !args[6].asBool();
 }
@@ -113,7 +122,8 @@ TBrowser* TBrowser::FindTarget(const std::u16string& target) {
 }
 
 void TBrowser::NavigateFromPage(const std::u16string& url, const std::u16string& target,
-                                const std::vector<std::uint8_t>& body, const std::u16string& headers) {
+                                const std::vector<std::uint8_t>& body,
+                                const std::u16string& headers) {
   if (detached_ || url.empty()) return;
   TPageRequest request{url, !body.empty() || !headers.empty(), body, headers};
   TBrowser* browser = FindTarget(target);
@@ -126,7 +136,8 @@ void TBrowser::OpenInNewWindow(const TPageRequest& request) {
   Top()->points_.Get(dom::DIID_DWebBrowserEvents2)->FireShared(dom::DISPID_NEWWINDOW2, args);
   if (args[1].asBool()) return;
   ComPtr<dom::IWebBrowser2> window;
-  if (args[0].type() == com::VarType::Unknown) window = args[0].asUnknown().query<dom::IWebBrowser2>();
+  if (args[0].type() == com::VarType::Unknown)
+    window = args[0].asUnknown().query<dom::IWebBrowser2>();
   if (!window) window = host_.OpenWindow();
   Variant post = request.post ? Variant(com::ByteArray{0, request.body}) : Variant();
   window->Navigate(request.url, Variant(), Variant(), post, Variant(request.headers));
@@ -135,7 +146,9 @@ void TBrowser::OpenInNewWindow(const TPageRequest& request) {
 void TBrowser::StartNavigation(Navigation navigation) {
   if (detached_) return;
   const auto& url = navigation.request.url;
-  if (url.size() >= 11 && EqualsIgnoringAsciiCase(std::u16string_view(url).substr(0, 11), u"javascript:")) return;
+  if (url.size() >= 11 &&
+      EqualsIgnoringAsciiCase(std::u16string_view(url).substr(0, 11), u"javascript:"))
+    return;
   if (!FireBeforeNavigate(navigation.request, navigation.flags, frameName_) || detached_) return;
   // Addresses for other programs (mailto: and the like) end here.
   if (!host_.Fetcher().CanFetch(url)) return;
@@ -174,7 +187,8 @@ void TBrowser::ShowPage(const TPageRequest& request) {
   }
   ComPtr<com::IUnknown> old = std::exchange(document_, MakePageDocument(page, this));
   url_ = page.url;
-  if (auto previous = old.query<dom::IHTMLDocument2>()) static_cast<TDocument*>(previous.get())->Close();
+  if (auto previous = old.query<dom::IHTMLDocument2>())
+    static_cast<TDocument*>(previous.get())->Close();
   Fire(dom::DISPID_NAVIGATECOMPLETE2,
        {Variant(ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(this))), Variant(url_)});
 }
@@ -189,7 +203,8 @@ void TBrowser::LoadFrames(int depth) {
       if (depth + 1 > kMaxFrameDepth || Top()->framesLeft_ <= 0) continue;
       --Top()->framesLeft_;
       auto frame = com::MakeObject<TBrowser>(host_, this, element->Attr(u"name"));
-      document->AddEmbedded(ComPtr<TElement>(element), ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(frame.get())));
+      document->AddEmbedded(ComPtr<TElement>(element),
+                            ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(frame.get())));
       auto source = TrimHtmlSpace(element->Attr(u"src"));
       auto url = source.empty() ? std::u16string() : document->ResolveUrl(source);
       frames.emplace_back(frame, url.empty() ? u"about:blank" : url);
@@ -216,7 +231,8 @@ void TBrowser::LoadTree(const TPageRequest& request, int depth) {
   if (document && !document->Closed()) document->SetReadyState(u"complete");
   Fire(dom::DISPID_DOCUMENTCOMPLETE,
        {Variant(ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(this))), Variant(url_)});
-  if (document && !document->Closed() && document.get() == CurrentDocument()) document->WindowObject().FireLoad();
+  if (document && !document->Closed() && document.get() == CurrentDocument())
+    document->WindowObject().FireLoad();
 }
 
 void TBrowser::FollowRefresh() {
@@ -288,8 +304,9 @@ void TBrowser::PutProperty(const std::u16string& name, const Variant& value) {
   properties_[name] = value;
 }
 
-void TBrowser::Navigate(const std::u16string& url, const Variant& flags, const Variant& targetFrameName,
-                        const Variant& postData, const Variant& headers) {
+void TBrowser::Navigate(const std::u16string& url, const Variant& flags,
+                        const Variant& targetFrameName, const Variant& postData,
+                        const Variant& headers) {
   CheckLive();
   auto base = url_.empty() ? std::u16string(u"about:blank") : url_;
   auto absolute = win::CombineUrl(base, url);

@@ -75,7 +75,8 @@ class TBrowser final : public com::Object<dom::IWebBrowser2, com::IConnectionPoi
   TBrowser* FindFrame(const std::u16string& name);
   void StartNavigation(Navigation navigation);
   void OpenInNewWindow(const TPageRequest& request);
-  bool FireBeforeNavigate(const TPageRequest& request, std::int32_t flags, const std::u16string& target);
+  bool FireBeforeNavigate(const TPageRequest& request, std::int32_t flags,
+                          const std::u16string& target);
   void Fire(com::DISPID id, std::vector<Variant> args);
   void RunNavigation(std::uint64_t id);
   // Loads the page and its frames, raising the completion events.

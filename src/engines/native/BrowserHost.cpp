@@ -4,7 +4,8 @@
 
 namespace pelmora::native {
 
-TBrowserHost::TBrowserHost(win::TMessageLoop& loop, TFetchOptions options) : loop_(loop), fetcher_(options) {}
+TBrowserHost::TBrowserHost(win::TMessageLoop& loop, TFetchOptions options)
+    : loop_(loop), fetcher_(options) {}
 
 TBrowserHost::~TBrowserHost() = default;
 

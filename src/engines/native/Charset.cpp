@@ -30,7 +30,9 @@ bool ValidUtf8(std::string_view bytes) {
   return true;
 }
 
-bool IsUtf8Label(const std::string& label) { return label == "utf-8" || label == "utf8" || label == "unicode-1-1-utf-8"; }
+bool IsUtf8Label(const std::string& label) {
+  return label == "utf-8" || label == "utf8" || label == "unicode-1-1-utf-8";
+}
 
 // Converts with ICU; bytes that do not decode become U+FFFD. False for an
 // unknown charset.
@@ -49,7 +51,8 @@ bool Convert(std::string_view bytes, const std::string& charset, std::string& ou
 std::string CleanUtf8(std::string_view bytes) {
   if (ValidUtf8(bytes)) return std::string(bytes);
   std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<int32_t>(bytes.size()))).toUTF8String(out);
+  icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<int32_t>(bytes.size())))
+      .toUTF8String(out);
   return out;
 }
 
@@ -57,9 +60,11 @@ std::string CleanUtf8(std::string_view bytes) {
 
 std::string SniffMetaCharset(std::string_view bytes) {
   std::string head = Lower(bytes.substr(0, 1024));
-  for (std::size_t at = head.find("<meta"); at != std::string::npos; at = head.find("<meta", at + 5)) {
+  for (std::size_t at = head.find("<meta"); at != std::string::npos;
+       at = head.find("<meta", at + 5)) {
     auto end = head.find('>', at);
-    std::string_view tag = std::string_view(head).substr(at, end == std::string::npos ? std::string::npos : end - at);
+    std::string_view tag =
+        std::string_view(head).substr(at, end == std::string::npos ? std::string::npos : end - at);
     auto found = tag.find("charset");
     if (found == std::string_view::npos) continue;
     std::size_t i = found + 7;
@@ -68,7 +73,8 @@ std::string SniffMetaCharset(std::string_view bytes) {
     ++i;
     while (i < tag.size() && (tag[i] == ' ' || tag[i] == '"' || tag[i] == '\'')) ++i;
     std::size_t start = i;
-    while (i < tag.size() && tag[i] != '"' && tag[i] != '\'' && tag[i] != ';' && tag[i] != ' ' && tag[i] != '/')
+    while (i < tag.size() && tag[i] != '"' && tag[i] != '\'' && tag[i] != ';' && tag[i] != ' ' &&
+           tag[i] != '/')
       ++i;
     if (i > start) return std::string(tag.substr(start, i - start));
   }
@@ -78,8 +84,10 @@ std::string SniffMetaCharset(std::string_view bytes) {
 TDecodedPage DecodePage(std::string_view bytes, std::string_view declaredCharset) {
   TDecodedPage page;
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return {CleanUtf8(bytes.substr(3)), "utf-8"};
-  if (bytes.substr(0, 2) == "\xFF\xFE" && Convert(bytes.substr(2), "UTF-16LE", page.utf8)) return {page.utf8, "utf-16le"};
-  if (bytes.substr(0, 2) == "\xFE\xFF" && Convert(bytes.substr(2), "UTF-16BE", page.utf8)) return {page.utf8, "utf-16be"};
+  if (bytes.substr(0, 2) == "\xFF\xFE" && Convert(bytes.substr(2), "UTF-16LE", page.utf8))
+    return {page.utf8, "utf-16le"};
+  if (bytes.substr(0, 2) == "\xFE\xFF" && Convert(bytes.substr(2), "UTF-16BE", page.utf8))
+    return {page.utf8, "utf-16be"};
   std::string label = Lower(declaredCharset);
   if (label.empty()) label = SniffMetaCharset(bytes);
   // A page cannot really be UTF-16 when its bytes were readable as ASCII.

@@ -6,7 +6,9 @@ namespace pelmora::native {
 
 TElementCollection::TElementCollection(ComPtr<TDocument> document, ComPtr<com::IUnknown> keepAlive,
                                        Source source)
-    : document_(std::move(document)), keepAlive_(std::move(keepAlive)), source_(std::move(source)) {}
+    : document_(std::move(document)),
+      keepAlive_(std::move(keepAlive)),
+      source_(std::move(source)) {}
 
 const std::vector<TElement*>& TElementCollection::Elements() {
   if (document_->Closed()) {
@@ -38,10 +40,11 @@ ComPtr<IHTMLElementCollection> TElementCollection::Tags(const std::u16string& ta
   document_->URL();
   auto tag = AsciiLower(tagName);
   ComPtr<TElementCollection> base(this);
-  return MakeCollection(*document_, ComPtr<IHTMLElementCollection>(this), [base, tag](std::vector<TElement*>& out) {
-    for (TElement* element : base->Elements())
-      if (element->Tag() == tag) out.push_back(element);
-  });
+  return MakeCollection(*document_, ComPtr<IHTMLElementCollection>(this),
+                        [base, tag](std::vector<TElement*>& out) {
+                          for (TElement* element : base->Elements())
+                            if (element->Tag() == tag) out.push_back(element);
+                        });
 }
 
 ComPtr<IHTMLElementCollection> MakeCollection(TDocument& document, ComPtr<com::IUnknown> keepAlive,

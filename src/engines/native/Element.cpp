@@ -27,7 +27,8 @@ TDocument& TElement::LiveDocument() const {
 void TElement::Changed(bool treeChanged) { LiveDocument().NoteChange(treeChanged); }
 
 bool TElement::Answers(const IID& iid) const {
-  if (iid == com::IUnknown::kIID || iid == IHTMLElement::kIID || iid == com::IConnectionPointContainer::kIID)
+  if (iid == com::IUnknown::kIID || iid == IHTMLElement::kIID ||
+      iid == com::IConnectionPointContainer::kIID)
     return true;
   if (iid == IHTMLFormElement::kIID) return Is(u"form");
   if (iid == dom::IHTMLInputElement::kIID) return Is(u"input");
@@ -119,7 +120,8 @@ std::u16string TElement::ResolvedAttr(std::u16string_view name) const {
 
 std::u16string TElement::TextContent() const {
   std::u16string text;
-  for (const auto& child : children_) text += child.element ? child.element->TextContent() : child.text;
+  for (const auto& child : children_)
+    text += child.element ? child.element->TextContent() : child.text;
   return text;
 }
 
@@ -138,7 +140,8 @@ std::u16string TElement::Id() { return LiveDocument(), Attr(u"id"); }
 Variant TElement::GetAttribute(const std::u16string& name, std::int32_t flags) {
   LiveDocument();
   for (const auto& attribute : attributes_) {
-    bool same = (flags & 1) ? attribute.name == name : EqualsIgnoringAsciiCase(attribute.name, name);
+    bool same =
+        (flags & 1) ? attribute.name == name : EqualsIgnoringAsciiCase(attribute.name, name);
     if (same) return Variant(attribute.value);
   }
   return Variant(com::Null{});
@@ -164,8 +167,9 @@ bool TElement::RemoveAttribute(const std::u16string& name, std::int32_t flags) {
 
 ComPtr<dom::IHTMLStyle> TElement::Style() {
   LiveDocument();
-  return MakeStyle(ComPtr<TElement>(this), [this] { return Attr(u"style"); },
-                   [this](const std::u16string& text) { SetAttr(u"style", text); });
+  return MakeStyle(
+      ComPtr<TElement>(this), [this] { return Attr(u"style"); },
+      [this](const std::u16string& text) { SetAttr(u"style", text); });
 }
 
 std::u16string TElement::Title() { return LiveDocument(), Attr(u"title"); }
@@ -206,7 +210,9 @@ ComPtr<IHTMLElement> TElement::ParentElement() {
   return parent_ ? AsHandle(parent_) : nullptr;
 }
 
-ComPtr<dom::IHTMLDocument2> TElement::Document() { return ComPtr<dom::IHTMLDocument2>(&LiveDocument()); }
+ComPtr<dom::IHTMLDocument2> TElement::Document() {
+  return ComPtr<dom::IHTMLDocument2>(&LiveDocument());
+}
 
 void TElement::Focus() {
   LiveDocument().SetActive(this);
@@ -215,7 +221,8 @@ void TElement::Focus() {
 
 void TElement::Blur() {
   TDocument& document = LiveDocument();
-  if (auto active = document.ActiveElement(); active.get() == AsElement()) document.SetActive(nullptr);
+  if (auto active = document.ActiveElement(); active.get() == AsElement())
+    document.SetActive(nullptr);
   FireEvent(u"blur", false);
 }
 

@@ -46,9 +46,10 @@ struct TAttribute {
 
 class TElement final
     : public com::Object<IHTMLElement, com::IConnectionPointContainer, IHTMLFormElement,
-                         dom::IHTMLInputElement, dom::IHTMLInputButtonElement, dom::IHTMLSelectElement,
-                         dom::IHTMLOptionElement, dom::IHTMLTextAreaElement, dom::IHTMLAnchorElement,
-                         dom::IHTMLAreaElement, dom::IHTMLButtonElement, dom::IHTMLMetaElement> {
+                         dom::IHTMLInputElement, dom::IHTMLInputButtonElement,
+                         dom::IHTMLSelectElement, dom::IHTMLOptionElement,
+                         dom::IHTMLTextAreaElement, dom::IHTMLAnchorElement, dom::IHTMLAreaElement,
+                         dom::IHTMLButtonElement, dom::IHTMLMetaElement> {
  public:
   // A child is an element or, when `element` is null, a text node.
   struct Child {

@@ -24,8 +24,9 @@ com::DISPID EventId(std::u16string_view type) {
 }
 
 const com::IID* const kElementEventInterfaces[] = {
-    &dom::DIID_HTMLElementEvents, &dom::DIID_HTMLFormElementEvents, &dom::DIID_HTMLInputTextElementEvents,
-    &dom::DIID_HTMLSelectElementEvents, &dom::DIID_HTMLTextContainerEvents};
+    &dom::DIID_HTMLElementEvents, &dom::DIID_HTMLFormElementEvents,
+    &dom::DIID_HTMLInputTextElementEvents, &dom::DIID_HTMLSelectElementEvents,
+    &dom::DIID_HTMLTextContainerEvents};
 
 }  // namespace
 
@@ -75,7 +76,8 @@ void TElement::Click() {
     SetCheckedState(InputType() == u"radio" ? true : !checked_);
     document.NoteChange(false);
   }
-  bool wasChecked = std::find(checkedBefore.begin(), checkedBefore.end(), this) != checkedBefore.end();
+  bool wasChecked =
+      std::find(checkedBefore.begin(), checkedBefore.end(), this) != checkedBefore.end();
   bool goOn = FireEvent(u"click", true);
   if (document.Closed()) return;
   if (checkable) {

@@ -18,9 +18,10 @@ constexpr std::int32_t kNoMaxLength = 2147483647;
 // space ignored), or "text".
 std::u16string_view KnownInputType(std::u16string_view written) {
   static constexpr std::u16string_view types[] = {
-      u"hidden", u"text",  u"search", u"tel",   u"url",   u"email",    u"password", u"date",
-      u"month",  u"week",  u"time",   u"datetime-local",  u"number",   u"range",    u"color",
-      u"checkbox", u"radio", u"file", u"submit", u"image", u"reset", u"button"};
+      u"hidden",   u"text",  u"search", u"tel",      u"url",   u"email",
+      u"password", u"date",  u"month",  u"week",     u"time",  u"datetime-local",
+      u"number",   u"range", u"color",  u"checkbox", u"radio", u"file",
+      u"submit",   u"image", u"reset",  u"button"};
   while (!written.empty() && IsHtmlSpace(written.front())) written.remove_prefix(1);
   while (!written.empty() && IsHtmlSpace(written.back())) written.remove_suffix(1);
   for (auto known : types)
@@ -67,7 +68,8 @@ bool TElement::IsListedControl() const {
 bool TElement::IsDisabledControl() const {
   if (HasAttribute(u"disabled")) return true;
   for (TElement* up = parent_; up; up = up->parent_)
-    if ((up->Is(u"fieldset") || (Is(u"option") && up->Is(u"optgroup"))) && up->HasAttribute(u"disabled"))
+    if ((up->Is(u"fieldset") || (Is(u"option") && up->Is(u"optgroup"))) &&
+        up->HasAttribute(u"disabled"))
       return true;
   return false;
 }
@@ -93,7 +95,8 @@ const std::vector<TElement*>& TElement::FormControls() const {
   if (controlsVersion_ == document.TreeVersion()) return controls_;
   controls_.clear();
   for (TElement* element : all)
-    if (element->IsListedControl() && !(element->Is(u"input") && element->InputType() == u"image") &&
+    if (element->IsListedControl() &&
+        !(element->Is(u"input") && element->InputType() == u"image") &&
         element->FormOwner() == this)
       controls_.push_back(element);
   controlsVersion_ = document.TreeVersion();
@@ -142,7 +145,8 @@ void TElement::ResetControlState() {
 std::u16string TElement::CurrentValue() {
   if (Is(u"input")) {
     auto type = InputType();
-    if (type == u"checkbox" || type == u"radio") return HasAttribute(u"value") ? Attr(u"value") : u"on";
+    if (type == u"checkbox" || type == u"radio")
+      return HasAttribute(u"value") ? Attr(u"value") : u"on";
     if (type == u"file") return {};
     if (value_ && TakesTypedValue(type)) return *value_;
     return TakesTypedValue(type) ? WithoutLineBreaks(Attr(u"value")) : Attr(u"value");
@@ -153,7 +157,8 @@ std::u16string TElement::CurrentValue() {
       if (option->selected_) return option->CurrentValue();
     return {};
   }
-  if (Is(u"option")) return HasAttribute(u"value") ? Attr(u"value") : CollapseWhiteSpace(TextContent());
+  if (Is(u"option"))
+    return HasAttribute(u"value") ? Attr(u"value") : CollapseWhiteSpace(TextContent());
   return Attr(u"value");
 }
 
@@ -178,8 +183,10 @@ std::u16string TElement::DefaultValue() {
 }
 
 void TElement::SetDefaultValue(const std::u16string& value) {
-  if (Is(u"textarea")) SetInnerText(value);
-  else SetAttr(u"value", value);
+  if (Is(u"textarea"))
+    SetInnerText(value);
+  else
+    SetAttr(u"value", value);
 }
 
 std::u16string TElement::Type() {
@@ -206,8 +213,10 @@ void TElement::SetChecked(bool checked) {
 bool TElement::DefaultChecked() { return LiveDocument(), HasAttribute(u"checked"); }
 
 void TElement::SetDefaultChecked(bool checked) {
-  if (checked) SetAttr(u"checked", u"");
-  else RemoveAttribute(u"checked", 0);
+  if (checked)
+    SetAttr(u"checked", u"");
+  else
+    RemoveAttribute(u"checked", 0);
 }
 
 std::int32_t TElement::MaxLength() {
@@ -238,7 +247,9 @@ std::u16string TElement::Method() { return LiveDocument(), Attr(u"method"); }
 std::u16string TElement::Encoding() {
   LiveDocument();
   auto type = AsciiLower(TrimHtmlSpace(Attr(u"enctype")));
-  return type == u"multipart/form-data" || type == u"text/plain" ? type : u"application/x-www-form-urlencoded";
+  return type == u"multipart/form-data" || type == u"text/plain"
+             ? type
+             : u"application/x-www-form-urlencoded";
 }
 
 std::int32_t TElement::Length() {
@@ -253,7 +264,8 @@ ComPtr<IHTMLElement> TElement::Item(std::int32_t index) {
   if (index < 0) return nullptr;
   if (Is(u"form")) {
     FormControls();
-    return static_cast<std::size_t>(index) < controls_.size() ? AsHandle(controls_[index]) : nullptr;
+    return static_cast<std::size_t>(index) < controls_.size() ? AsHandle(controls_[index])
+                                                              : nullptr;
   }
   if (Is(u"select")) {
     const auto& options = ListOptions();

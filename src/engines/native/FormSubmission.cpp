@@ -44,7 +44,8 @@ void AddControl(FormDataSet& data, TElement& control, TElement* submitter) {
   } else if (control.Is(u"select")) {
     if (name.empty()) return;
     for (TElement* option : control.ListOptions())
-      if (option->OptionSelected() && !option->IsDisabledControl()) data.emplace_back(name, option->CurrentValue());
+      if (option->OptionSelected() && !option->IsDisabledControl())
+        data.emplace_back(name, option->CurrentValue());
   } else if (control.Is(u"textarea")) {
     if (!name.empty()) data.emplace_back(name, NormalizeLineBreaks(control.CurrentValue()));
   }

@@ -1,6 +1,5 @@
 #include "engines/native/HtmlSerializer.h"
 
-
 #include "engines/native/Text.h"
 
 namespace pelmora::native {
@@ -14,24 +13,39 @@ bool OneOf(std::u16string_view tag, std::initializer_list<std::u16string_view> t
 }
 
 bool IsRawText(std::u16string_view tag) {
-  return OneOf(tag, {u"script", u"style", u"xmp", u"iframe", u"noembed", u"noframes", u"plaintext"});
+  return OneOf(tag,
+               {u"script", u"style", u"xmp", u"iframe", u"noembed", u"noframes", u"plaintext"});
 }
 
 void Escape(std::u16string& out, std::u16string_view text, bool attribute) {
   for (char16_t c : text) {
     switch (c) {
-      case u'&': out += u"&amp;"; break;
-      case 0xA0: out += u"&nbsp;"; break;
+      case u'&':
+        out += u"&amp;";
+        break;
+      case 0xA0:
+        out += u"&nbsp;";
+        break;
       case u'"':
-        if (attribute) out += u"&quot;"; else out += c;
+        if (attribute)
+          out += u"&quot;";
+        else
+          out += c;
         break;
       case u'<':
-        if (!attribute) out += u"&lt;"; else out += c;
+        if (!attribute)
+          out += u"&lt;";
+        else
+          out += c;
         break;
       case u'>':
-        if (!attribute) out += u"&gt;"; else out += c;
+        if (!attribute)
+          out += u"&gt;";
+        else
+          out += c;
         break;
-      default: out += c;
+      default:
+        out += c;
     }
   }
 }
@@ -41,9 +55,12 @@ void SerializeInto(std::u16string& out, const TElement& element);
 void ChildrenInto(std::u16string& out, const TElement& element) {
   bool raw = IsRawText(element.Tag());
   for (const auto& child : element.Children()) {
-    if (child.element) SerializeInto(out, *child.element);
-    else if (raw) out += child.text;
-    else Escape(out, child.text, false);
+    if (child.element)
+      SerializeInto(out, *child.element);
+    else if (raw)
+      out += child.text;
+    else
+      Escape(out, child.text, false);
   }
 }
 
@@ -71,10 +88,11 @@ bool IsHidden(std::u16string_view tag) {
 }
 
 bool IsBlock(std::u16string_view tag) {
-  return OneOf(tag, {u"address", u"article", u"aside", u"blockquote", u"dd", u"div", u"dl", u"dt",
-                     u"fieldset", u"figure", u"footer", u"form", u"h1", u"h2", u"h3", u"h4", u"h5",
-                     u"h6", u"header", u"hr", u"li", u"main", u"nav", u"ol", u"p", u"pre", u"section",
-                     u"table", u"tr", u"ul", u"caption"});
+  return OneOf(
+      tag, {u"address",  u"article", u"aside",   u"blockquote", u"dd", u"div",  u"dl",     u"dt",
+            u"fieldset", u"figure",  u"footer",  u"form",       u"h1", u"h2",   u"h3",     u"h4",
+            u"h5",       u"h6",      u"header",  u"hr",         u"li", u"main", u"nav",    u"ol",
+            u"p",        u"pre",     u"section", u"table",      u"tr", u"ul",   u"caption"});
 }
 
 // Collects text with pending line breaks, so that runs of blocks give one break.
@@ -93,8 +111,10 @@ struct TextSink {
         if (!out.empty() && !pendingBreak) pendingSpace = true;
         continue;
       }
-      if (pendingBreak) out += u"\r\n";
-      else if (pendingSpace) out += u' ';
+      if (pendingBreak)
+        out += u"\r\n";
+      else if (pendingSpace)
+        out += u' ';
       pendingBreak = pendingSpace = false;
       out += c == 0xA0 ? u' ' : c;
     }
@@ -113,9 +133,12 @@ void TextInto(TextSink& sink, const TElement& element, bool top) {
   bool block = IsBlock(tag);
   if (block) sink.Break();
   for (const auto& child : element.Children()) {
-    if (child.element) TextInto(sink, *child.element, false);
-    else if (tag == u"pre" || tag == u"textarea") sink.out += child.text;
-    else sink.Add(child.text);
+    if (child.element)
+      TextInto(sink, *child.element, false);
+    else if (tag == u"pre" || tag == u"textarea")
+      sink.out += child.text;
+    else
+      sink.Add(child.text);
   }
   if (block) sink.Break();
   if (tag == u"td" || tag == u"th") sink.pendingSpace = !sink.out.empty();

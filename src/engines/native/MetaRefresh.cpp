@@ -15,7 +15,8 @@ std::optional<TRefresh> ParseRefreshContent(std::u16string_view content) {
   if (i == digits) return std::nullopt;
   TRefresh refresh;
   refresh.delaySeconds = ParseNonNegative(content.substr(digits, i - digits));
-  while (i < content.size() && ((content[i] >= u'0' && content[i] <= u'9') || content[i] == u'.')) ++i;
+  while (i < content.size() && ((content[i] >= u'0' && content[i] <= u'9') || content[i] == u'.'))
+    ++i;
   skipSpace();
   if (i < content.size() && (content[i] == u';' || content[i] == u',')) ++i;
   skipSpace();
@@ -31,7 +32,8 @@ std::optional<TRefresh> ParseRefreshContent(std::u16string_view content) {
   std::u16string url(content.substr(i));
   if (!url.empty() && (url.front() == u'"' || url.front() == u'\'')) {
     auto quote = url.front();
-    url = url.substr(1, url.find(quote, 1) == std::u16string::npos ? std::u16string::npos : url.find(quote, 1) - 1);
+    url = url.substr(1, url.find(quote, 1) == std::u16string::npos ? std::u16string::npos
+                                                                   : url.find(quote, 1) - 1);
   }
   refresh.url = TrimHtmlSpace(url);
   return refresh;
@@ -39,7 +41,8 @@ std::optional<TRefresh> ParseRefreshContent(std::u16string_view content) {
 
 std::optional<TRefresh> FindMetaRefresh(TDocument& document) {
   for (TElement* element : document.AllElements()) {
-    if (!element->Is(u"meta") || !EqualsIgnoringAsciiCase(TrimHtmlSpace(element->Attr(u"http-equiv")), u"refresh"))
+    if (!element->Is(u"meta") ||
+        !EqualsIgnoringAsciiCase(TrimHtmlSpace(element->Attr(u"http-equiv")), u"refresh"))
       continue;
     auto refresh = ParseRefreshContent(element->Attr(u"content"));
     if (!refresh) continue;

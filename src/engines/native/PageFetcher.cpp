@@ -41,7 +41,8 @@ std::string Trim(std::string_view text) {
 std::string PercentDecode(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() + 0 && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+    if (text[i] == '%' && i + 2 < text.size() + 0 &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
         std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
       out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
       i += 2;
@@ -54,7 +55,8 @@ std::string PercentDecode(std::string_view text) {
 
 std::string TypeFromExtension(const std::filesystem::path& path) {
   auto extension = Lower(path.extension().string());
-  if (extension == ".html" || extension == ".htm" || extension == ".xhtml" || extension.empty()) return "text/html";
+  if (extension == ".html" || extension == ".htm" || extension == ".xhtml" || extension.empty())
+    return "text/html";
   if (extension == ".txt") return "text/plain";
   if (extension == ".pdf") return "application/pdf";
   if (extension == ".png") return "image/png";
@@ -114,7 +116,8 @@ std::u16string FileUrlFromPath(const std::string& path) {
   std::string out = "file://";
   static const char* hex = "0123456789ABCDEF";
   for (unsigned char c : text) {
-    if (std::isalnum(c) || std::string_view("/-._~!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos) {
+    if (std::isalnum(c) || std::string_view("/-._~!$&'()*+,;=:@").find(static_cast<char>(c)) !=
+                               std::string_view::npos) {
       out += static_cast<char>(c);
     } else {
       out += '%';
@@ -148,9 +151,11 @@ TPage TPageFetcher::Fetch(const TPageRequest& request) {
     return page;
   }
   if (StartsWith(request.url, u"about:")) return TPage{request.url, "text/html", "utf-8", {}};
-  if (!CanFetch(request.url)) throw com::Exception("cannot load " + com::ToUtf8(request.url) + ": not allowed here");
+  if (!CanFetch(request.url))
+    throw com::Exception("cannot load " + com::ToUtf8(request.url) + ": not allowed here");
   if (StartsWith(request.url, u"file:")) return FetchFile(request.url);
-  if (StartsWith(request.url, u"http://") || StartsWith(request.url, u"https://")) return FetchHttp(request);
+  if (StartsWith(request.url, u"http://") || StartsWith(request.url, u"https://"))
+    return FetchHttp(request);
   throw com::Exception("cannot load " + com::ToUtf8(request.url) + ": unsupported address");
 }
 
@@ -165,7 +170,8 @@ TPage TPageFetcher::FetchFile(const std::u16string& url) const {
   std::error_code error;
   auto size = std::filesystem::file_size(path, error);
   if (error) throw com::Exception("cannot load " + text + ": " + error.message());
-  if (size > options_.maxBytes) throw com::Exception("cannot load " + text + ": the file is too large");
+  if (size > options_.maxBytes)
+    throw com::Exception("cannot load " + text + ": the file is too large");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw com::Exception("cannot load " + text + ": the file cannot be read");
   TPage page{url, TypeFromExtension(path), {}, std::string(size, '\0')};
@@ -186,7 +192,9 @@ TPage TPageFetcher::FetchHttp(const TPageRequest& request) const {
   for (std::size_t start = 0; start < headerText.size();) {
     auto end = headerText.find("\r\n", start);
     if (end == std::string::npos) end = headerText.size();
-    if (end > start) headers.reset(curl_slist_append(headers.release(), headerText.substr(start, end - start).c_str()));
+    if (end > start)
+      headers.reset(
+          curl_slist_append(headers.release(), headerText.substr(start, end - start).c_str()));
     start = end + 2;
   }
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
@@ -204,15 +212,18 @@ TPage TPageFetcher::FetchHttp(const TPageRequest& request) const {
   if (headers) curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
   if (request.post) {
     curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(request.body.data()));
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS,
+                     reinterpret_cast<const char*>(request.body.data()));
     curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
   }
   CURLcode result = curl_easy_perform(curl.get());
   if (download.tooLarge) throw com::Exception("cannot load " + url + ": the page is too large");
-  if (result != CURLE_OK) throw com::Exception("cannot load " + url + ": " + curl_easy_strerror(result));
+  if (result != CURLE_OK)
+    throw com::Exception("cannot load " + url + ": " + curl_easy_strerror(result));
   long status = 0;
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-  if (status >= 400) throw com::Exception("cannot load " + url + ": HTTP status " + std::to_string(status));
+  if (status >= 400)
+    throw com::Exception("cannot load " + url + ": HTTP status " + std::to_string(status));
   char* effective = nullptr;
   curl_easy_getinfo(curl.get(), CURLINFO_EFFECTIVE_URL, &effective);
   page.url = com::ToWide(effective ? effective : url);

@@ -13,7 +13,8 @@ const std::vector<TElement*>& TElement::ListOptions() const {
   controls_.clear();
   for (const auto& child : children_) {
     if (!child.element) continue;
-    if (child.element->Is(u"option")) controls_.push_back(child.element.get());
+    if (child.element->Is(u"option"))
+      controls_.push_back(child.element.get());
     else if (child.element->Is(u"optgroup"))
       for (const auto& inner : child.element->children_)
         if (inner.element && inner.element->Is(u"option")) controls_.push_back(inner.element.get());
@@ -73,7 +74,8 @@ std::int32_t TElement::SelectedIndex() {
 void TElement::SetSelectedIndex(std::int32_t index) {
   TDocument& document = LiveDocument();
   const auto& options = ListOptions();
-  for (std::size_t i = 0; i < options.size(); ++i) options[i]->selected_ = static_cast<std::int32_t>(i) == index;
+  for (std::size_t i = 0; i < options.size(); ++i)
+    options[i]->selected_ = static_cast<std::int32_t>(i) == index;
   document.NoteChange(false);
 }
 
@@ -106,8 +108,10 @@ void TElement::SetSelected(bool selected) {
 bool TElement::DefaultSelected() { return LiveDocument(), HasAttribute(u"selected"); }
 
 void TElement::SetDefaultSelected(bool selected) {
-  if (selected) SetAttr(u"selected", u"");
-  else RemoveAttribute(u"selected", 0);
+  if (selected)
+    SetAttr(u"selected", u"");
+  else
+    RemoveAttribute(u"selected", 0);
 }
 
 std::u16string TElement::Text() {

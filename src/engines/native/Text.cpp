@@ -2,7 +2,9 @@
 
 namespace pelmora::native {
 
-bool IsHtmlSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+bool IsHtmlSpace(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
 
 std::u16string AsciiLower(std::u16string_view text) {
   std::u16string out(text);

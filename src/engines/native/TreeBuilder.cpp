@@ -18,7 +18,9 @@ std::u16string Widen(std::string_view utf8) {
 }
 
 struct OutputDeleter {
-  void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+  void operator()(GumboOutput* output) const {
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+  }
 };
 using Output = std::unique_ptr<GumboOutput, OutputDeleter>;
 
@@ -128,11 +130,11 @@ class Builder {
   // Where the source closes the form that starts at `start` (its first
   // "</form" after it), or the end of the source.
   std::size_t FindFormEndTag(std::size_t start) const {
-    for (std::size_t at = source_.find("</", start); at != std::string_view::npos; at = source_.find("</", at + 2)) {
+    for (std::size_t at = source_.find("</", start); at != std::string_view::npos;
+         at = source_.find("</", at + 2)) {
       if (at + 6 > source_.size()) break;
       bool form = true;
-      for (std::size_t i = 0; i < 4; ++i)
-        form = form && (source_[at + 2 + i] | 0x20) == "form"[i];
+      for (std::size_t i = 0; i < 4; ++i) form = form && (source_[at + 2 + i] | 0x20) == "form"[i];
       if (form) return at;
     }
     return source_.size();
@@ -145,7 +147,8 @@ class Builder {
 };
 
 const GumboNode* FindChild(const GumboNode* node, GumboTag tag) {
-  if (!node || (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)) return nullptr;
+  if (!node || (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT))
+    return nullptr;
   const GumboVector& children =
       node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
   for (unsigned i = 0; i < children.length; ++i) {

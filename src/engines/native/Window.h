@@ -19,7 +19,9 @@ class TEventObj final : public com::Object<dom::IHTMLEventObj> {
   void SetCancelBubble(bool cancel) override { cancelBubble_ = cancel; }
 
   bool CancelBubble() const { return cancelBubble_; }
-  bool Cancelled() const { return returnValue_.type() == com::VarType::Bool && !returnValue_.asBool(); }
+  bool Cancelled() const {
+    return returnValue_.type() == com::VarType::Bool && !returnValue_.asBool();
+  }
 
  private:
   ComPtr<TElement> source_;

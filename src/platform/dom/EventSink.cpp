@@ -13,7 +13,8 @@ bool TEventSink::Connect(const com::ComPtr<com::IUnknown>& source) {
   com::ComPtr<com::IConnectionPoint> point;
   if (com::Failed(container->FindConnectionPoint(iid_, &point)) || !point) return false;
   std::uint32_t cookie = 0;
-  if (com::Failed(point->Advise(com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(this)), &cookie)))
+  if (com::Failed(
+          point->Advise(com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(this)), &cookie)))
     return false;
   point_ = std::move(point);
   source_ = source;
@@ -34,7 +35,8 @@ com::HRESULT TEventSink::GetIDOfName(const std::u16string&, com::DISPID* id) {
   return com::DISP_E_UNKNOWNNAME;
 }
 
-com::HRESULT TEventSink::Invoke(com::DISPID id, std::span<com::Variant> args, com::Variant* result) {
+com::HRESULT TEventSink::Invoke(com::DISPID id, std::span<com::Variant> args,
+                                com::Variant* result) {
   auto route = routes_.find(id);
   if (route == routes_.end()) return com::S_OK;
   // Keep the sink alive while a handler disconnects it.

@@ -74,7 +74,8 @@ std::string WithRootPath(const UriUriA& uri, const std::string& text) {
 
 }  // namespace
 
-std::optional<std::u16string> CombineUrl(const std::u16string& base, const std::u16string& relative) {
+std::optional<std::u16string> CombineUrl(const std::u16string& base,
+                                         const std::u16string& relative) {
   // The parsed addresses point into these texts.
   const std::string baseText = Clean(base), relativeText = Clean(relative);
   Uri baseUri, relUri, result;

@@ -10,6 +10,7 @@ namespace pelmora::win {
 
 // Null when the base is not an absolute address or the reference cannot be
 // parsed. An absolute reference is returned normalised.
-std::optional<std::u16string> CombineUrl(const std::u16string& base, const std::u16string& relative);
+std::optional<std::u16string> CombineUrl(const std::u16string& base,
+                                         const std::u16string& relative);
 
 }  // namespace pelmora::win

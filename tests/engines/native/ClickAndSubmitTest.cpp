@@ -12,7 +12,9 @@ namespace {
 using testing::TPageFixture;
 using Log = std::vector<std::string>;
 
-Variant Handler(dom::NativeHandler handler) { return Variant(ComPtr<com::IUnknown>(dom::MakeEventHandler(std::move(handler)))); }
+Variant Handler(dom::NativeHandler handler) {
+  return Variant(ComPtr<com::IUnknown>(dom::MakeEventHandler(std::move(handler))));
+}
 
 std::string PostBody(const Variant& postData) {
   const auto& bytes = postData.asByteArray().bytes;
@@ -38,10 +40,12 @@ TEST(Click, TogglesCheckBoxesChecksRadioGroupsAndUndoesACancelledClick) {
   EXPECT_FALSE(page.ById<dom::IHTMLInputElement>(document, u"r1")->Checked());
 
   bool seenChecked = false;
-  page.ById(document, u"r1")->SetEventHandler(u"onclick", Handler([&] {
-    seenChecked = page.ById<dom::IHTMLInputElement>(document, u"r1")->Checked();
-    return false;
-  }));
+  page.ById(document, u"r1")
+      ->SetEventHandler(u"onclick", Handler([&] {
+                          seenChecked =
+                              page.ById<dom::IHTMLInputElement>(document, u"r1")->Checked();
+                          return false;
+                        }));
   page.ById(document, u"r1")->Click();
   EXPECT_TRUE(seenChecked);  // the handler sees the new state
   EXPECT_FALSE(page.ById<dom::IHTMLInputElement>(document, u"r1")->Checked());
@@ -55,7 +59,8 @@ TEST(Click, ASubmitControlSubmitsAfterTheSubmitEventWhichCanCancelIt) {
   TPageFixture page;
   auto document = page.LoadHtml(
       "<form id='f' action='done' method='POST'><input name='user' value='a b&c'>"
-      "<input type='submit' name='go' value='Go' id='s'><button id='b' type='button'>x</button></form>");
+      "<input type='submit' name='go' value='Go' id='s'><button id='b' "
+      "type='button'>x</button></form>");
   page.AddPage("http://test.example/done", "<p>done");
   auto form = page.ById(document, u"f");
   int submits = 0;
@@ -89,20 +94,24 @@ TEST(Click, AScriptedSubmitRaisesNoSubmitEventAndSendsAGetQuery) {
   page.ById<dom::IHTMLFormElement>(document, u"f")->Submit();
   EXPECT_EQ(submits, 0);
   ASSERT_FALSE(page.log.empty());
-  EXPECT_EQ(page.log.back(), "BeforeNavigate2 http://base.example/dir/find?q=x+y&c=1&s=A&s=b&t=1%0D%0A2#top");
+  EXPECT_EQ(page.log.back(),
+            "BeforeNavigate2 http://base.example/dir/find?q=x+y&c=1&s=A&s=b&t=1%0D%0A2#top");
   EXPECT_TRUE(page.lastPostData.isEmpty());
 }
 
 TEST(Click, ALinkNavigatesItsTargetFrame) {
   TPageFixture page;
-  page.AddPage("http://t.example/", "<iframe name='view' src='a.html'></iframe><a id='l' href='b.html' target='view'>b</a>");
+  page.AddPage(
+      "http://t.example/",
+      "<iframe name='view' src='a.html'></iframe><a id='l' href='b.html' target='view'>b</a>");
   page.AddPage("http://t.example/a.html", "<p>a");
   page.AddPage("http://t.example/b.html", "<p>b");
   auto document = page.Load("http://t.example/");
   page.log.clear();
   page.ById(document, u"l")->Click();
   page.RunUntilIdle();
-  EXPECT_EQ(page.log, (Log{"BeforeNavigate2 http://t.example/b.html", "NavigateComplete2 http://t.example/b.html",
+  EXPECT_EQ(page.log, (Log{"BeforeNavigate2 http://t.example/b.html",
+                           "NavigateComplete2 http://t.example/b.html",
                            "DocumentComplete http://t.example/b.html", "DownloadComplete"}));
   EXPECT_EQ(page.Document().get(), document.get());
 }
@@ -110,12 +119,15 @@ TEST(Click, ALinkNavigatesItsTargetFrame) {
 TEST(Click, AScriptCanAddAFormBeforeItSubmits) {
   TPageFixture page;
   auto document = page.LoadHtml("<div id='place'></div><button id='go' type='button'>go</button>");
-  page.ById(document, u"go")->SetEventHandler(u"onclick", Handler([&] {
-    auto place = page.ById(document, u"place");
-    place->SetInnerHTML(u"<form id='late' method='post' action='/late'><input name='k' value='v'></form>");
-    page.ById<dom::IHTMLFormElement>(document, u"late")->Submit();
-    return true;
-  }));
+  page.ById(document, u"go")
+      ->SetEventHandler(
+          u"onclick", Handler([&] {
+            auto place = page.ById(document, u"place");
+            place->SetInnerHTML(
+                u"<form id='late' method='post' action='/late'><input name='k' value='v'></form>");
+            page.ById<dom::IHTMLFormElement>(document, u"late")->Submit();
+            return true;
+          }));
   page.ById(document, u"go")->Click();
   EXPECT_EQ(page.log.back(), "BeforeNavigate2 http://test.example/late");
   EXPECT_EQ(PostBody(page.lastPostData), "k=v");

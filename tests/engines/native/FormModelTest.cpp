@@ -6,8 +6,8 @@
 namespace pelmora::native {
 namespace {
 
-using testing::TPageFixture;
 using com::Variant;
+using testing::TPageFixture;
 
 std::vector<std::u16string> ControlNames(const ComPtr<dom::IHTMLFormElement>& form) {
   std::vector<std::u16string> names;
@@ -26,7 +26,8 @@ TEST(FormModel, ListsAFormsControlsInDocumentOrderIncludingThoseNamingItsId) {
       <input type="image" name="picture"><textarea name="c"></textarea><button name="d">go</button></form>
     <input name="after" form="f"><input name="outside"><input name="other" form="nothing">)");
   auto form = page.ById<dom::IHTMLFormElement>(document, u"f");
-  EXPECT_EQ(ControlNames(form), (std::vector<std::u16string>{u"before", u"a", u"set", u"b", u"c", u"d", u"after"}));
+  EXPECT_EQ(ControlNames(form),
+            (std::vector<std::u16string>{u"before", u"a", u"set", u"b", u"c", u"d", u"after"}));
   EXPECT_EQ(form->Tags(u"INPUT")->Length(), 3);
   auto outside = document->All()->Tags(u"input")->Item(4).query<dom::IHTMLInputElement>();
   EXPECT_EQ(outside->Name(), u"outside");
@@ -130,10 +131,12 @@ TEST(FormModel, AnswersTypedInterfacesOnlyForTheirTags) {
   TPageFixture page;
   auto document = page.LoadHtml(
       "<a id='a' href='x.html'>A</a><area id='ar' href='/y' alt='Y'><button id='b'>B</button>"
-      "<input id='s' type='submit' value='Go'><input id='t'><meta id='m' http-equiv='Refresh' content='5'>");
+      "<input id='s' type='submit' value='Go'><input id='t'><meta id='m' http-equiv='Refresh' "
+      "content='5'>");
   EXPECT_TRUE(page.ById<dom::IHTMLAnchorElement>(document, u"a"));
   EXPECT_FALSE(page.ById<dom::IHTMLInputElement>(document, u"a"));
-  EXPECT_EQ(page.ById<dom::IHTMLAnchorElement>(document, u"a")->Href(), u"http://test.example/x.html");
+  EXPECT_EQ(page.ById<dom::IHTMLAnchorElement>(document, u"a")->Href(),
+            u"http://test.example/x.html");
   EXPECT_EQ(page.ById<dom::IHTMLAreaElement>(document, u"ar")->Alt(), u"Y");
   EXPECT_EQ(page.ById<dom::IHTMLButtonElement>(document, u"b")->Type(), u"submit");
   EXPECT_EQ(page.ById<dom::IHTMLInputButtonElement>(document, u"s")->Value(), u"Go");
@@ -143,7 +146,8 @@ TEST(FormModel, AnswersTypedInterfacesOnlyForTheirTags) {
 
 TEST(FormModel, ReadsAndWritesAttributesStyleAndMarkup) {
   TPageFixture page;
-  auto document = page.LoadHtml("<div id='d' style='color: red'>Hello <b>big</b>\n  world<p>next</p></div>");
+  auto document =
+      page.LoadHtml("<div id='d' style='color: red'>Hello <b>big</b>\n  world<p>next</p></div>");
   auto div = TPageFixture::ById(document, u"d");
   EXPECT_EQ(div->InnerText(), u"Hello big world\r\nnext");
   EXPECT_EQ(div->InnerHTML(), u"Hello <b>big</b>\n  world<p>next</p>");
@@ -153,7 +157,8 @@ TEST(FormModel, ReadsAndWritesAttributesStyleAndMarkup) {
   EXPECT_TRUE(div->GetAttribute(u"missing").isNull());
   div->Style()->SetBackgroundColor(u"lightblue");
   EXPECT_EQ(div->Style()->BackgroundColor(), u"lightblue");
-  EXPECT_EQ(div->GetAttribute(u"style").toWideString(), u"color: red; background-color: lightblue;");
+  EXPECT_EQ(div->GetAttribute(u"style").toWideString(),
+            u"color: red; background-color: lightblue;");
   div->Style()->SetBackgroundColor(u"");
   EXPECT_EQ(div->Style()->BackgroundColor(), u"");
 

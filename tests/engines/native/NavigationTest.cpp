@@ -21,13 +21,18 @@ TEST(Navigation, RaisesEventsInTheFixedOrderForFramesAndInlineFrames) {
   page.Navigate("http://f.example/top.html");
   EXPECT_EQ(page.log, Log{"BeforeNavigate2 http://f.example/top.html"});  // raised at once
   page.RunUntilIdle();
-  EXPECT_EQ(page.log, (Log{"BeforeNavigate2 http://f.example/top.html", "NavigateComplete2 http://f.example/top.html",
-                           "BeforeNavigate2 http://f.example/left.html", "NavigateComplete2 http://f.example/left.html",
-                           "BeforeNavigate2 http://f.example/inner.html", "NavigateComplete2 http://f.example/inner.html",
-                           "DocumentComplete http://f.example/inner.html", "DocumentComplete http://f.example/left.html",
-                           "BeforeNavigate2 http://f.example/right.html", "NavigateComplete2 http://f.example/right.html",
-                           "DocumentComplete http://f.example/right.html", "DocumentComplete http://f.example/top.html",
-                           "DownloadComplete"}));
+  EXPECT_EQ(page.log, (Log{"BeforeNavigate2 http://f.example/top.html",
+                           "NavigateComplete2 http://f.example/top.html",
+                           "BeforeNavigate2 http://f.example/left.html",
+                           "NavigateComplete2 http://f.example/left.html",
+                           "BeforeNavigate2 http://f.example/inner.html",
+                           "NavigateComplete2 http://f.example/inner.html",
+                           "DocumentComplete http://f.example/inner.html",
+                           "DocumentComplete http://f.example/left.html",
+                           "BeforeNavigate2 http://f.example/right.html",
+                           "NavigateComplete2 http://f.example/right.html",
+                           "DocumentComplete http://f.example/right.html",
+                           "DocumentComplete http://f.example/top.html", "DownloadComplete"}));
   auto frames = page.Document().query<dom::IOleContainer>()->EnumObjects();
   ASSERT_EQ(frames.size(), 2u);
   auto left = frames[0].query<dom::IWebBrowser2>();
@@ -52,8 +57,9 @@ TEST(Navigation, FiresTheTopWindowsLoadAfterItsDocumentCompletes) {
   });
   sink->Connect(ComPtr<com::IUnknown>(page.browser.get()));
   page.Load("http://l.example/");
-  EXPECT_EQ(page.log, (Log{"BeforeNavigate2 http://l.example/", "NavigateComplete2 http://l.example/",
-                           "DocumentComplete http://l.example/", "load", "DownloadComplete"}));
+  EXPECT_EQ(page.log,
+            (Log{"BeforeNavigate2 http://l.example/", "NavigateComplete2 http://l.example/",
+                 "DocumentComplete http://l.example/", "load", "DownloadComplete"}));
   sink->Disconnect();
 }
 
@@ -74,17 +80,19 @@ TEST(Navigation, FollowsAZeroDelayRefreshAfterLoadButNotALaterOne) {
   page.AddPage("http://r.example/a", "<meta http-equiv='REFRESH' content='0; URL=\"b\"'>");
   page.AddPage("http://r.example/b", "<meta http-equiv='refresh' content='5;url=c'>");
   page.Load("http://r.example/a");
-  EXPECT_EQ(page.log, (Log{"BeforeNavigate2 http://r.example/a", "NavigateComplete2 http://r.example/a",
-                           "DocumentComplete http://r.example/a", "DownloadComplete",
-                           "BeforeNavigate2 http://r.example/b", "NavigateComplete2 http://r.example/b",
-                           "DocumentComplete http://r.example/b", "DownloadComplete"}));
+  EXPECT_EQ(page.log,
+            (Log{"BeforeNavigate2 http://r.example/a", "NavigateComplete2 http://r.example/a",
+                 "DocumentComplete http://r.example/a", "DownloadComplete",
+                 "BeforeNavigate2 http://r.example/b", "NavigateComplete2 http://r.example/b",
+                 "DocumentComplete http://r.example/b", "DownloadComplete"}));
 }
 
 TEST(Navigation, StopsFollowingAPageThatRefreshesItselfForEver) {
   TPageFixture page;
   page.AddPage("http://r.example/loop", "<meta http-equiv='refresh' content='0'>");
   page.Load("http://r.example/loop");
-  EXPECT_EQ(std::count(page.log.begin(), page.log.end(), "DownloadComplete"), kMaxAutomaticRefreshes + 1);
+  EXPECT_EQ(std::count(page.log.begin(), page.log.end(), "DownloadComplete"),
+            kMaxAutomaticRefreshes + 1);
 }
 
 TEST(Navigation, OldPagesFailOnceReplacedAndHandlesSaySo) {
@@ -103,7 +111,8 @@ TEST(Navigation, OldPagesFailOnceReplacedAndHandlesSaySo) {
 
 TEST(Navigation, AFrameWithAPluginDocumentIsABrowserWithoutHtml) {
   TPageFixture page;
-  page.AddPage("http://p.example/", "<iframe src='doc.pdf'></iframe><iframe src='b.html'></iframe><embed src='x.swf'>");
+  page.AddPage("http://p.example/",
+               "<iframe src='doc.pdf'></iframe><iframe src='b.html'></iframe><embed src='x.swf'>");
   page.AddPage("http://p.example/doc.pdf", "%PDF-1.4", "application/pdf");
   page.AddPage("http://p.example/b.html", "<p>b");
   auto document = page.Load("http://p.example/");

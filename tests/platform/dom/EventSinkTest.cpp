@@ -13,7 +13,8 @@ using com::Variant;
 class TSource : public com::Object<com::IConnectionPointContainer> {
  public:
   TSource() { points.Add(DIID_HTMLDocumentEvents); }
-  com::HRESULT FindConnectionPoint(const com::IID& iid, ComPtr<com::IConnectionPoint>* point) override {
+  com::HRESULT FindConnectionPoint(const com::IID& iid,
+                                   ComPtr<com::IConnectionPoint>* point) override {
     return points.Find(iid, point);
   }
   com::TConnectionPoint& Point() { return *points.Get(DIID_HTMLDocumentEvents); }

@@ -45,11 +45,13 @@ TEST(WindowThread, RunsTasksOnItsOwnThreadAndReachesItThroughTheWindowHandle) {
   HWND window = thread.Invoke([&] { return CreateWindowHandle(*TMessageLoop::Current()); });
   EXPECT_EQ(WindowLoop(window), &thread.Loop());
   std::promise<bool> ran;
-  EXPECT_TRUE(PostToWindow(window, [&] { ran.set_value(TMessageLoop::Current() == &thread.Loop()); }));
+  EXPECT_TRUE(
+      PostToWindow(window, [&] { ran.set_value(TMessageLoop::Current() == &thread.Loop()); }));
   EXPECT_TRUE(ran.get_future().get());
   DestroyWindowHandle(window);
   EXPECT_FALSE(PostToWindow(window, [] {}));
-  EXPECT_THROW(thread.Invoke([]() -> int { throw std::runtime_error("boom"); }), std::runtime_error);
+  EXPECT_THROW(thread.Invoke([]() -> int { throw std::runtime_error("boom"); }),
+               std::runtime_error);
 }
 
 }  // namespace
