@@ -81,7 +81,8 @@ void BM_FormSetSaveLoad(benchmark::State& state) {
       });
   state.counters["bytes"] = static_cast<double>(probe.Size());
 }
-BENCHMARK(BM_FormSetSaveLoad)->Unit(benchmark::kMillisecond);
+// Several iterations, so one slow memcpy does not decide the ratio.
+BENCHMARK(BM_FormSetSaveLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same field arrays compared by a plain loop: tag, type and name of every field.
 bool PlainSameFields(const TTransitFormCard& a, const TTransitFormCard& b) {
