@@ -26,11 +26,21 @@ std::string GeneratePage(int fields) {
     std::string n = std::to_string(i);
     if (i % 50 == 0) html += "<input type=hidden name=h" + n + " value=token" + n + ">";
     switch (i % 10) {
-      case 1: html += "<input type=email name=f" + n + " value='u" + n + "@mail.example'>"; break;
-      case 2: html += "<input type=password name=f" + n + " value=secret" + n + ">"; break;
-      case 3: html += "<input type=checkbox name=f" + n + (i % 20 == 3 ? " checked>" : ">"); break;
-      case 4: html += "<input type=radio name=r" + n + " value=a checked>"; break;
-      case 5: html += "<input type=radio name=r" + std::to_string(i - 1) + " value=b>"; break;
+      case 1:
+        html += "<input type=email name=f" + n + " value='u" + n + "@mail.example'>";
+        break;
+      case 2:
+        html += "<input type=password name=f" + n + " value=secret" + n + ">";
+        break;
+      case 3:
+        html += "<input type=checkbox name=f" + n + (i % 20 == 3 ? " checked>" : ">");
+        break;
+      case 4:
+        html += "<input type=radio name=r" + n + " value=a checked>";
+        break;
+      case 5:
+        html += "<input type=radio name=r" + std::to_string(i - 1) + " value=b>";
+        break;
       case 6:
         html += "<select name=f" + n + ">";
         for (int o = 0; o < 8; ++o) {
@@ -39,8 +49,12 @@ std::string GeneratePage(int fields) {
         }
         html += "</select>";
         break;
-      case 7: html += "<textarea name=f" + n + ">note " + n + "</textarea>"; break;
-      default: html += "<input name=f" + n + " value='value " + n + "'>"; break;
+      case 7:
+        html += "<textarea name=f" + n + ">note " + n + "</textarea>";
+        break;
+      default:
+        html += "<input name=f" + n + " value='value " + n + "'>";
+        break;
     }
   }
   return html + "<input type=submit value=Send></form></body></html>";

@@ -14,11 +14,11 @@ using com::WideString;
 
 // The kinds of automatic action; the values travel nowhere but are fixed.
 enum TAutoActionKind : std::uint8_t {
-  akSubmitGet = 0,      // automatic submit of a form whose method is "get"
-  akSubmitOther = 1,    // automatic submit of a form with any other method
-  akReplayClick = 2,    // replay of a recorded click
-  akMailLink = 3,       // automatic mail for a mail link
-  akRefresh = 4,        // following a zero-delay refresh instruction
+  akSubmitGet = 0,    // automatic submit of a form whose method is "get"
+  akSubmitOther = 1,  // automatic submit of a form with any other method
+  akReplayClick = 2,  // replay of a recorded click
+  akMailLink = 3,     // automatic mail for a mail link
+  akRefresh = 4,      // following a zero-delay refresh instruction
 };
 
 struct TAutoSubmitItem {

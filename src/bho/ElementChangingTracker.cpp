@@ -66,8 +66,7 @@ bool TElementChangingSink::Connect(const com::ComPtr<dom::IHTMLElement>& element
                                     : &TElementChangingSink::TextAreaChanged));
       } else if (tag == u"select") {
         events = dom::MakeEventSink(dom::DIID_HTMLSelectElementEvents);
-        events->Route(dom::DISPID_ONCHANGE,
-                      forward(&TElementChangingSink::SelectionChanged));
+        events->Route(dom::DISPID_ONCHANGE, forward(&TElementChangingSink::SelectionChanged));
       }
       if (events && events->Connect(element)) {
         ElementEvents = events;

@@ -54,9 +54,8 @@ bool FillInputElement(const com::ComPtr<dom::IHTMLInputElement>& input, std::int
   });
 }
 
-bool FillTextAreaElement(const com::ComPtr<dom::IHTMLTextAreaElement>& textArea,
-                         std::int32_t kind, const std::u16string& value,
-                         const Alternatives& alternatives) {
+bool FillTextAreaElement(const com::ComPtr<dom::IHTMLTextAreaElement>& textArea, std::int32_t kind,
+                         const std::u16string& value, const Alternatives& alternatives) {
   return Guarded(site::kFillTextAreaElement, [&] {
     bool byAlternative = IsValueKind(kind, vkKeywords) || IsValueKind(kind, vkSynonyms);
     textArea->SetValue(byAlternative ? FirstAlternative(alternatives) : value);
@@ -70,7 +69,8 @@ bool FillElement(const com::ComPtr<dom::IHTMLElement>& element, std::int32_t kin
   return Guarded(site::kFillElement, [&] {
     std::u16string tag = AsciiLowerCase(element->TagName());
     if (tag == u"input") {
-      return FillInputElement(RequireInterface<dom::IHTMLInputElement>(element), kind, value, alternatives);
+      return FillInputElement(RequireInterface<dom::IHTMLInputElement>(element), kind, value,
+                              alternatives);
     }
     if (tag == u"select") {
       return FillSelectElement(RequireInterface<dom::IHTMLSelectElement>(element), kind, value,

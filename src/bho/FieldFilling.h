@@ -30,8 +30,7 @@ bool FillInputElement(const com::ComPtr<dom::IHTMLInputElement>& input, std::int
                       const std::u16string& value, const Alternatives& alternatives);
 
 // Kinds keywords and synonyms put the first alternative; any other kind the value.
-bool FillTextAreaElement(const com::ComPtr<dom::IHTMLTextAreaElement>& textArea,
-                         std::int32_t kind, const std::u16string& value,
-                         const Alternatives& alternatives);
+bool FillTextAreaElement(const com::ComPtr<dom::IHTMLTextAreaElement>& textArea, std::int32_t kind,
+                         const std::u16string& value, const Alternatives& alternatives);
 
 }  // namespace pelmora::bho

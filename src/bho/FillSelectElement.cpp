@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "bho/TextNormalization.h"
 #include "bho/KeywordChoice.h"
 #include "bho/SelectFilling.h"
+#include "bho/TextNormalization.h"
 #include "bho/ValueKinds.h"
 #include "common/CommaText.h"
 #include "common/ErrorReport.h"

@@ -18,12 +18,12 @@ struct TProfileValueRequest {
   std::u16string Type;
   std::u16string Name;
   std::u16string PageUrl;
-  std::u16string ProfileField;      // in and out: the profile field the value came from
+  std::u16string ProfileField;       // in and out: the profile field the value came from
   std::int32_t ValueKind = vkPlain;  // in and out
-  std::u16string Value;             // in and out
-  std::u16string Alternatives;      // out, comma text
-  bool Found = false;               // out
-  bool NeedLogin = false;           // out: the manager is locked
+  std::u16string Value;              // in and out
+  std::u16string Alternatives;       // out, comma text
+  bool Found = false;                // out
+  bool NeedLogin = false;            // out: the manager is locked
 };
 
 class IFillingAgent {

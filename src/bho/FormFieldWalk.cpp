@@ -22,8 +22,7 @@ bool IsHiddenInput(const com::ComPtr<dom::IHTMLElement>& element) {
 }  // namespace
 
 TFormFieldWalk::TFormFieldWalk(com::ComPtr<dom::IHTMLFormElement> form)
-    : form_(std::move(form)),
-      document_(RequireInterface<dom::IHTMLElement>(form_)->Document()) {}
+    : form_(std::move(form)), document_(RequireInterface<dom::IHTMLElement>(form_)->Document()) {}
 
 com::ComPtr<dom::IHTMLElement> TFormFieldWalk::FieldAt(std::int32_t position) {
   if (Stale()) Walk();
@@ -53,7 +52,8 @@ void TFormFieldWalk::Walk() {
   std::int32_t length = form_->Length();
   for (std::int32_t i = 0; i < length; ++i) {
     com::ComPtr<dom::IHTMLElement> element = form_->Item(i);
-    if (!element || !IsFieldTag(AsciiLowerCase(element->TagName())) || IsHiddenInput(element)) continue;
+    if (!element || !IsFieldTag(AsciiLowerCase(element->TagName())) || IsHiddenInput(element))
+      continue;
     fields_.push_back(std::move(element));
   }
   walked_ = true;

@@ -25,10 +25,9 @@ const TTransitField* ClickedField(const TTransitFormCard& card) {
 // Fills one page field from the card field whose tag, type and name it
 // carries; false when they disagree or a list found no option to select.
 // The walk is told of every write, so it knows whether it still holds.
-bool FillPairedField(const com::ComPtr<dom::IHTMLElement>& element,
-                     const TFieldDescription& page, const TTransitField& stored,
-                     TElementChangingTracker& tracker, const TLexicon& lexicon,
-                     TFormFieldWalk& walk) {
+bool FillPairedField(const com::ComPtr<dom::IHTMLElement>& element, const TFieldDescription& page,
+                     const TTransitField& stored, TElementChangingTracker& tracker,
+                     const TLexicon& lexicon, TFormFieldWalk& walk) {
   if (page.Tag != stored.Tag || page.Name != stored.Name) return false;
   std::vector<std::u16string> alternatives = ParseCommaText(stored.Alternatives);
   bool filled = false;
@@ -39,8 +38,8 @@ bool FillPairedField(const com::ComPtr<dom::IHTMLElement>& element,
     filled = FillInputElement(RequireInterface<dom::IHTMLInputElement>(element), stored.ValueKind,
                               stored.Value, alternatives);
   } else if (page.Tag == u"select") {
-    filled = FillSelectElement(RequireInterface<dom::IHTMLSelectElement>(element),
-                               stored.ValueKind, stored.Value, alternatives, lexicon);
+    filled = FillSelectElement(RequireInterface<dom::IHTMLSelectElement>(element), stored.ValueKind,
+                               stored.Value, alternatives, lexicon);
     fits = filled;
   } else if (page.Tag == u"textarea") {
     filled = FillTextAreaElement(RequireInterface<dom::IHTMLTextAreaElement>(element),

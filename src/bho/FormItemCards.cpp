@@ -39,8 +39,7 @@ void TFormItem::BuildCard(TTransitFormCard& card, std::uint8_t flags) const {
 bool TFormItem::ApplyCard(IFillingAgent& agent, const TTransitFormCard& card) {
   return Guarded(site::kFormItemApplyCard, [&] {
     submitElement_.reset();
-    TCardFillResult result =
-        FillFormFromCard(formElement_, card, changeTracker_, agent.Lexicon());
+    TCardFillResult result = FillFormFromCard(formElement_, card, changeTracker_, agent.Lexicon());
     submitElement_ = result.SubmitElement;
     filledCompletely_ = result.Complete;
     SetActive(card.Active);

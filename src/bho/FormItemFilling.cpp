@@ -25,7 +25,7 @@ using Element = com::ComPtr<dom::IHTMLElement>;
 // Inputs that carry no value of the user's own.
 bool TakesNoUserValue(const std::u16string& type) {
   static constexpr std::array<std::u16string_view, 5> kSkipped = {u"hidden", u"submit", u"reset",
-                                                                    u"file", u"button"};
+                                                                  u"file", u"button"};
   return std::find(kSkipped.begin(), kSkipped.end(), type) != kSkipped.end();
 }
 
@@ -113,8 +113,7 @@ void TFormItem::FillFromProfile(IFillingAgent& agent, const std::u16string& prof
     }
     // Asks for the field's value and, when one came, fills and binds it.
     auto fillFromAnswer = [&](const Element& element, const std::u16string& tag,
-                              const std::u16string& type, const std::u16string& name,
-                              auto fill) {
+                              const std::u16string& type, const std::u16string& name, auto fill) {
       TProfileValueRequest request;
       request.Profile = profile;
       request.Tag = tag;

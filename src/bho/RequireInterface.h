@@ -11,7 +11,9 @@ namespace pelmora::bho {
 template <class Wanted, class Have>
 com::ComPtr<Wanted> RequireInterface(const com::ComPtr<Have>& object) {
   com::ComPtr<Wanted> wanted = object.template query<Wanted>();
-  if (!wanted) throw com::OleException("The element does not offer the expected interface", com::E_NOINTERFACE);
+  if (!wanted)
+    throw com::OleException("The element does not offer the expected interface",
+                            com::E_NOINTERFACE);
   return wanted;
 }
 

@@ -42,7 +42,8 @@ std::vector<com::ComPtr<dom::IHTMLOptionElement>> ListOptions(
   std::int32_t length = select->Length();
   options.reserve(static_cast<std::size_t>(length > 0 ? length : 0));
   for (std::int32_t i = 0; i < length; ++i) {
-    if (auto item = select->Item(i)) options.push_back(RequireInterface<dom::IHTMLOptionElement>(item));
+    if (auto item = select->Item(i))
+      options.push_back(RequireInterface<dom::IHTMLOptionElement>(item));
   }
   return options;
 }

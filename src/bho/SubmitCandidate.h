@@ -15,7 +15,8 @@ struct TSubmitChoice {
   std::u16string Notice;
 };
 
-inline constexpr const char16_t* kSubmitTieNotice = u"There are more than one form to claim submit!";
+inline constexpr const char16_t* kSubmitTieNotice =
+    u"There are more than one form to claim submit!";
 inline constexpr const char16_t* kSubmitIncompleteNotice =
     u"There are not all fields in the form properly filled!\r\nSubmitting is broken.";
 

@@ -23,11 +23,11 @@ namespace pelmora::host {
 
 namespace {
 
-using com::ToUtf8;
 using bho::IFillingAgent;
 using bho::TFormItem;
 using bho::TPageFormSet;
 using bho::TProfileValueRequest;
+using com::ToUtf8;
 
 // The command fills from the given set only: it consults no manager, so no
 // profile value is ever found and no login is asked for.
@@ -96,7 +96,8 @@ void Fill(const TFillOptions& options) {
     if (!options.submit) return;
     bho::TSubmitChoice choice = bho::ChooseSubmitCandidate(forms);
     if (!choice.Item) {
-      report["submit"] = {{"notice", ToUtf8(choice.Notice.empty() ? u"No form to submit" : choice.Notice)}};
+      report["submit"] = {
+          {"notice", ToUtf8(choice.Notice.empty() ? u"No form to submit" : choice.Notice)}};
       return;
     }
     report["submit"] = CaptureSubmission(browser, [&] { choice.Item->Submit(); });

@@ -20,7 +20,9 @@ void Scan(const std::string& target, bool json) {
   for (const Json& form : forms) PrintScannedForm(form);
 }
 
-void Install(CLI::App& app, HostContext&) { AddPageCommand(app, "scan", "List the forms of a page and their fields", Scan); }
+void Install(CLI::App& app, HostContext&) {
+  AddPageCommand(app, "scan", "List the forms of a page and their fields", Scan);
+}
 
 const CommandRegistrar kScan{"scan", Install};
 

@@ -52,8 +52,8 @@ void PrintSubmission(const Json& submission) {
     return;
   }
   std::cout << "submitted form " << submission.value("formId", 0) << "\n  "
-            << submission["method"].get<std::string>() << " " << submission["url"].get<std::string>()
-            << "\n";
+            << submission["method"].get<std::string>() << " "
+            << submission["url"].get<std::string>() << "\n";
   if (!submission["body"].get<std::string>().empty()) {
     std::cout << "  body: " << submission["body"].get<std::string>() << "\n";
   }

@@ -1,6 +1,6 @@
-#include "bho/AutoSubmitTracer.h"
-
 #include <gtest/gtest.h>
+
+#include "bho/AutoSubmitTracer.h"
 
 namespace {
 
@@ -26,10 +26,10 @@ TEST(AutoSubmitTracer, EachPartOfAnActionTellsItApart) {
     WideString page, target, signature;
     std::uint8_t kind;
   };
-  for (const Case& other : {Case{u"http://other/", kTarget, u"s", akSubmitGet},
-                            Case{kPage, u"http://other/", u"s", akSubmitGet},
-                            Case{kPage, kTarget, u"S", akSubmitGet},
-                            Case{kPage, kTarget, u"s", akSubmitOther}}) {
+  for (const Case& other :
+       {Case{u"http://other/", kTarget, u"s", akSubmitGet},
+        Case{kPage, u"http://other/", u"s", akSubmitGet}, Case{kPage, kTarget, u"S", akSubmitGet},
+        Case{kPage, kTarget, u"s", akSubmitOther}}) {
     TAutoSubmitTracer tracer;
     ASSERT_TRUE(tracer.AddAction(kPage, kTarget, u"s", akSubmitGet));
     EXPECT_TRUE(tracer.AddAction(other.page, other.target, other.signature, other.kind));

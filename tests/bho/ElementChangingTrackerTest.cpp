@@ -1,5 +1,3 @@
-#include "bho/ElementChangingTracker.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,12 +25,14 @@ bool Unmarked(const com::ComPtr<dom::IHTMLElement>& element) {
 }
 
 std::size_t ConnectedSinks(const TElementChangingTracker& tracker) {
-  return static_cast<std::size_t>(std::count_if(
-      tracker.Sinks.begin(), tracker.Sinks.end(), [](const auto& sink) { return sink->Connected(); }));
+  return static_cast<std::size_t>(
+      std::count_if(tracker.Sinks.begin(), tracker.Sinks.end(),
+                    [](const auto& sink) { return sink->Connected(); }));
 }
 
 TEST(ChangeTracking, TheFirstRealChangeOfATextRemovesTheMark) {
-  for (const char* field : {"<input id=f value=a@b.example>", "<textarea id=f>a@b.example</textarea>"}) {
+  for (const char* field :
+       {"<input id=f value=a@b.example>", "<textarea id=f>a@b.example</textarea>"}) {
     TFormPage page(std::string("<form>") + field + "</form>");
     auto element = page.Element(u"f");
     TElementChangingTracker tracker;

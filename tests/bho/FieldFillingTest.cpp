@@ -1,8 +1,7 @@
-#include "bho/FieldFilling.h"
-
 #include <gtest/gtest.h>
 
 #include "FormPage.h"
+#include "bho/FieldFilling.h"
 
 namespace {
 
@@ -31,10 +30,10 @@ TEST_P(CheckBoxFilling, ClicksOnlyWhenTheStateDiffers) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckBoxFilling,
                          ::testing::Values(CheckCase{"checked", u"false", false, 1},
-                                         CheckCase{"", u"false", false, 0},
-                                         CheckCase{"", u"True", false, 0},  // exact "true" only
-                                         CheckCase{"", u"true", true, 1},
-                                         CheckCase{"checked", u"true", true, 0}));
+                                           CheckCase{"", u"false", false, 0},
+                                           CheckCase{"", u"True", false, 0},  // exact "true" only
+                                           CheckCase{"", u"true", true, 1},
+                                           CheckCase{"checked", u"true", true, 0}));
 
 TEST(RadioFilling, IsCheckedByAClickAndNeverUnchecked) {
   TFormPage page(
@@ -61,23 +60,24 @@ class TextFilling : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextFilling, PutsTheText) {
   TFormPage page(std::string("<form><input id=t ") + GetParam().markup + " value=old></form>");
-  EXPECT_TRUE(FillInputElement(page.Input(u"t"), vkPlain, GetParam().value, GetParam().alternatives));
+  EXPECT_TRUE(
+      FillInputElement(page.Input(u"t"), vkPlain, GetParam().value, GetParam().alternatives));
   EXPECT_EQ(page.Input(u"t")->Value(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextFilling,
     ::testing::Values(TextCase{"type=text maxlength=5", u"abcdefgh", {}, u"abcde"},
-                    TextCase{"type=password", u"", {u"first", u"second"}, u"first"},
-                    TextCase{"type=text", u"", {}, u""},
-                    TextCase{"type=text", u"given", {u"alternative"}, u"given"},
-                    // a character outside the BMP is not cut in half
-                    TextCase{"maxlength=2", u"a\U0001F600", {}, u"a"},
-                    // today's text-like types take text as "text" does
-                    TextCase{"type=email", u"a@b.example", {}, u"a@b.example"},
-                    TextCase{"type=search", u"shoes", {}, u"shoes"},
-                    TextCase{"type=tel", u"+1 555 0100", {}, u"+1 555 0100"},
-                    TextCase{"type=url", u"http://x.example/", {}, u"http://x.example/"}));
+                      TextCase{"type=password", u"", {u"first", u"second"}, u"first"},
+                      TextCase{"type=text", u"", {}, u""},
+                      TextCase{"type=text", u"given", {u"alternative"}, u"given"},
+                      // a character outside the BMP is not cut in half
+                      TextCase{"maxlength=2", u"a\U0001F600", {}, u"a"},
+                      // today's text-like types take text as "text" does
+                      TextCase{"type=email", u"a@b.example", {}, u"a@b.example"},
+                      TextCase{"type=search", u"shoes", {}, u"shoes"},
+                      TextCase{"type=tel", u"+1 555 0100", {}, u"+1 555 0100"},
+                      TextCase{"type=url", u"http://x.example/", {}, u"http://x.example/"}));
 
 TEST(InputFilling, LeavesInputsThatTakeNoTextAlone) {
   for (const char* type : {"hidden", "number", "date", "file", "submit", "button", "image"}) {

@@ -1,9 +1,8 @@
-#include "bho/FormFilling.h"
-
 #include <gtest/gtest.h>
 
 #include "FormPage.h"
 #include "bho/ElementChangingTracker.h"
+#include "bho/FormFilling.h"
 #include "platform/dom/EventHandler.h"
 
 namespace {
@@ -108,10 +107,11 @@ TEST(FormFilling, FillsTheLivePageWhenAHandlerChangesTheFormDuringTheFill) {
   TFormPage page(
       "<form><input id=c type=checkbox name=c><span id=slot></span><input id=a name=a>"
       "<input id=b name=b></form>");
-  page.Element(u"c")->SetEventHandler(u"onclick", com::Variant(dom::MakeEventHandler([&] {
-    page.Element(u"slot")->SetInnerHTML(u"<input id=extra name=extra>");
-    return true;
-  })));
+  page.Element(u"c")->SetEventHandler(
+      u"onclick", com::Variant(dom::MakeEventHandler([&] {
+        page.Element(u"slot")->SetInnerHTML(u"<input id=extra name=extra>");
+        return true;
+      })));
   TTransitFormCard card;
   card.Fields = {Field(0, u"c", u"input", u"checkbox", u"true"),
                  Field(1, u"a", u"input", u"text", u"A"), Field(2, u"b", u"input", u"text", u"B")};

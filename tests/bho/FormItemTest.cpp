@@ -1,10 +1,9 @@
-#include "bho/FormItem.h"
-
 #include <gtest/gtest.h>
 
 #include "FakeFillingAgent.h"
 #include "FormPage.h"
 #include "bho/ElementChangingTracker.h"
+#include "bho/FormItem.h"
 #include "bho/PageFormSet.h"
 
 namespace {
@@ -17,7 +16,8 @@ using pelmora::test::TFormPage;
 TEST(FormItem, MethodIsReadLowerCaseWithGetForNone) {
   TFormItem never;
   EXPECT_EQ(never.Method(), u"click");
-  for (auto [markup, method] : {std::pair{"<form method=POST>", u"post"}, std::pair{"<form>", u"get"}}) {
+  for (auto [markup, method] :
+       {std::pair{"<form method=POST>", u"post"}, std::pair{"<form>", u"get"}}) {
     TFormPage page(std::string(markup) + "</form>");
     TFormItem item;
     item.AttachForm(page.Form());
@@ -30,11 +30,10 @@ TEST(FormItem, RemembersTheControlPressedToSubmit) {
     const char* control;
     bool remembered;
   };
-  for (const Case& c : {Case{"<input id=x type=image src=go.png>", true},
-                        Case{"<input id=x type=submit>", true}, Case{"<input id=x type=button>", true},
-                        Case{"<button id=x>go</button>", true},
-                        Case{"<button id=x type=button>go</button>", false},
-                        Case{"<input id=x>", false}}) {
+  for (const Case& c :
+       {Case{"<input id=x type=image src=go.png>", true}, Case{"<input id=x type=submit>", true},
+        Case{"<input id=x type=button>", true}, Case{"<button id=x>go</button>", true},
+        Case{"<button id=x type=button>go</button>", false}, Case{"<input id=x>", false}}) {
     TFormPage page(std::string("<form onsubmit='return false'>") + c.control + "</form>");
     TFormItem item;
     item.AttachForm(page.Form());
@@ -84,8 +83,9 @@ TEST(FormItem, SysIdIsTheGuidOfTheAttributeOrZero) {
     std::string attribute;
     com::Guid expected;
   };
-  for (const Case& c : {Case{std::string("formsysid='") + guid + "'", *com::Guid::parse(guid)},
-                        Case{"formsysid='not a guid'", {}}, Case{"formsysid=''", {}}, Case{"", {}}}) {
+  for (const Case& c :
+       {Case{std::string("formsysid='") + guid + "'", *com::Guid::parse(guid)},
+        Case{"formsysid='not a guid'", {}}, Case{"formsysid=''", {}}, Case{"", {}}}) {
     TFormPage page("<form " + c.attribute + "></form>");
     TFormItem item;
     item.AttachForm(page.Form());
@@ -95,7 +95,8 @@ TEST(FormItem, SysIdIsTheGuidOfTheAttributeOrZero) {
 }
 
 TEST(FormItem, BuildCardFillsThePartsTheFlagsName) {
-  TFormPage page("<form method=post><input name=q value=shoes><input type=submit id=go name=go></form>");
+  TFormPage page(
+      "<form method=post><input name=q value=shoes><input type=submit id=go name=go></form>");
   TFormItem item;
   item.AttachForm(page.Form());
   item.SetActionUrl(u"http://shop.example/find");

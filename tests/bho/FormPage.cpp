@@ -59,8 +59,10 @@ std::string TFormPage::Selection(const std::u16string& id) const {
   return states;
 }
 
-void TCallCounter::InstallOn(const ComPtr<dom::IHTMLElement>& element, const std::u16string& event) {
-  element->SetEventHandler(event, com::Variant(com::ComPtr<com::IUnknown>(dom::MakeEventHandler([this] {
+void TCallCounter::InstallOn(const ComPtr<dom::IHTMLElement>& element,
+                             const std::u16string& event) {
+  element->SetEventHandler(event,
+                           com::Variant(com::ComPtr<com::IUnknown>(dom::MakeEventHandler([this] {
                              ++count;
                              return true;
                            }))));

@@ -1,7 +1,6 @@
-#include "bho/KeywordChoice.h"
-
 #include <gtest/gtest.h>
 
+#include "bho/KeywordChoice.h"
 #include "bho/WholeWord.h"
 
 namespace {
@@ -35,12 +34,20 @@ INSTANTIATE_TEST_SUITE_P(
                     // case-sensitive
                     WholeWordCase{"York", "new york", 0},
                     // a multi-byte delimiter counts as one character
-                    WholeWordCase{"b", "a\xC2\xA0" "b", 4},
+                    WholeWordCase{"b",
+                                  "a\xC2\xA0"
+                                  "b",
+                                  4},
                     // U+00E0 ends in byte A0 but is no delimiter
-                    WholeWordCase{"b", "\xC3\xA0" "b", 0}, WholeWordCase{"a", "a\xC3\xA0", 0}));
+                    WholeWordCase{"b",
+                                  "\xC3\xA0"
+                                  "b",
+                                  0},
+                    WholeWordCase{"a", "a\xC3\xA0", 0}));
 
 TEST(KeywordChoice, CountTakesFoundKeywordsOutOfTheText) {
-  TKeywordHit hit = CountKeywords("united states of america", {"states", "united", "x"}, kDelimiters);
+  TKeywordHit hit =
+      CountKeywords("united states of america", {"states", "united", "x"}, kDelimiters);
   EXPECT_EQ(hit.Count, 2);
   EXPECT_EQ(hit.FullLength, 24u);
   EXPECT_EQ(hit.Remainder, std::string("  of america").size());
@@ -68,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"then the longer text", {"ny z", "new york z"}, {"ny", "new york"}, 1},
         ChoiceCase{"then the earlier option", {"new-york", "york new"}, {"new", "york"}, 0},
         ChoiceCase{"a keyword inside a word does not count, even when it stands alone later",
-                   {"newark new", "old"}, {"new"}, -1},
+                   {"newark new", "old"},
+                   {"new"},
+                   -1},
         ChoiceCase{"no candidate", {"alpha", "beta"}, {"gamma"}, -1},
         ChoiceCase{"no options", {}, {"gamma"}, -1}),
     [](const auto& info) { return "case" + std::to_string(info.index); });

@@ -1,6 +1,6 @@
-#include "bho/Words.h"
-
 #include <gtest/gtest.h>
+
+#include "bho/Words.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, WordsSplit,
     testing::Values(SplitCase{"", {}}, SplitCase{"0", {"0"}},
                     SplitCase{"0; url=next.html", {"0", " url", "next.html"}},
-                    SplitCase{"a;;b", {"a", "", "b"}},    // an empty piece between two delimiters
-                    SplitCase{"a;", {"a"}},               // none after a final delimiter
-                    SplitCase{";a", {"", "a"}},           // but one before a leading delimiter
+                    SplitCase{"a;;b", {"a", "", "b"}},  // an empty piece between two delimiters
+                    SplitCase{"a;", {"a"}},             // none after a final delimiter
+                    SplitCase{";a", {"", "a"}},         // but one before a leading delimiter
                     SplitCase{"a;;", {"a", ""}}));
 
 TEST(Words, WithoutDelimitersTheTextIsOnePiece) {

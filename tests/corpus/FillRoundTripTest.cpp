@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "bho/CardFields.h"
-#include "bho/FormItem.h"
 #include "bho/ElementAttributes.h"
 #include "bho/FormFilling.h"
+#include "bho/FormItem.h"
 #include "bho/FormScan.h"
 #include "bho/TextNormalization.h"
 #include "common/CommaText.h"
@@ -22,8 +22,8 @@ namespace {
 std::vector<std::filesystem::path> Pages() {
   std::vector<std::filesystem::path> pages;
   std::error_code error;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::filesystem::path(PELMORA_CORPUS) / "pages", error)) {
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(PELMORA_CORPUS) / "pages", error)) {
     if (entry.is_regular_file()) pages.push_back(entry.path());
   }
   std::sort(pages.begin(), pages.end());
@@ -47,19 +47,22 @@ std::vector<TLoadedForm> ScanPage(const com::ComPtr<dom::IWebBrowser2>& browser)
     for (std::int32_t i = 0, n = scanned.Form->Length(); i < n; ++i) {
       auto element = scanned.Form->Item(i);
       auto tag = bho::AsciiLowerCase(element->TagName());
-      if (tag == u"input" || tag == u"select" || tag == u"textarea") loaded.fieldElements.push_back(element);
+      if (tag == u"input" || tag == u"select" || tag == u"textarea")
+        loaded.fieldElements.push_back(element);
     }
   });
   return forms;
 }
 
 // Why the design cannot bring a field's value back, or empty when it can.
-std::string Unrestorable(const TTransitField& field, const com::ComPtr<dom::IHTMLElement>& element) {
+std::string Unrestorable(const TTransitField& field,
+                         const com::ComPtr<dom::IHTMLElement>& element) {
   if (auto select = element.query<dom::IHTMLSelectElement>()) {
     auto wanted = ParseCommaText(field.Value);
     // A value that normalises to nothing (an option whose value is a space)
     // is skipped by the direct match: an emptied list stays empty.
-    if (std::all_of(wanted.begin(), wanted.end(), [](const auto& w) { return bho::NormalizeText(w).empty(); }))
+    if (std::all_of(wanted.begin(), wanted.end(),
+                    [](const auto& w) { return bho::NormalizeText(w).empty(); }))
       return "the chosen option's value is only white space, which the match skips as empty";
     // Options are matched by their normalised text or value, the first
     // match winning; an earlier option that normalises the same takes it.
@@ -67,8 +70,11 @@ std::string Unrestorable(const TTransitField& field, const com::ComPtr<dom::IHTM
       std::u16string normal = bho::NormalizeText(value);
       for (std::int32_t i = 0, n = select->Length(); i < n; ++i) {
         auto option = select->Item(i).query<dom::IHTMLOptionElement>();
-        if (bho::NormalizeText(option->Text()) != normal && bho::NormalizeText(option->Value()) != normal) continue;
-        if (!option->Selected()) return "an earlier option of the list has the same normalised text or value";
+        if (bho::NormalizeText(option->Text()) != normal &&
+            bho::NormalizeText(option->Value()) != normal)
+          continue;
+        if (!option->Selected())
+          return "an earlier option of the list has the same normalised text or value";
         break;
       }
     }
@@ -121,8 +127,8 @@ void RoundTrip(bool clearFirst) {
           continue;
         }
         ADD_FAILURE() << "form " << i << " field " << j << " " << com::ToUtf8(was.Name) << " ("
-                      << com::ToUtf8(was.Tag) << "/" << com::ToUtf8(was.FieldType) << "): "
-                      << com::ToUtf8(was.Value) << " became " << com::ToUtf8(is.Value);
+                      << com::ToUtf8(was.Tag) << "/" << com::ToUtf8(was.FieldType)
+                      << "): " << com::ToUtf8(was.Value) << " became " << com::ToUtf8(is.Value);
       }
     }
   }

@@ -1,9 +1,9 @@
 // `pelmora fill` on a page with a login form that matches a stored card and
 // a search form that takes same-named stored fields.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "RunPelmora.h"
 
@@ -15,7 +15,8 @@ using pelmora::testing::TRun;
 const std::string kData = std::string(PELMORA_TEST_DATA) + "/fill/";
 
 TEST(FillCommand, FillsEachFormFromItsCardOrFromStoredFieldsAndSubmitsTheActiveOne) {
-  TRun run = RunPelmora({"fill", kData + "two-forms.html", "--set", kData + "set.json", "--submit", "--json"});
+  TRun run = RunPelmora(
+      {"fill", kData + "two-forms.html", "--set", kData + "set.json", "--submit", "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
   auto report = nlohmann::json::parse(run.out);
   auto login = report["forms"][0];
@@ -51,7 +52,8 @@ TEST(FillCommand, AnIncompletelyFilledFormIsNotSubmitted) {
 TEST(FillCommand, BadInputEndsWithOneLineAndAFailureStatus) {
   TRun missingPage = RunPelmora({"fill", "/nonexistent/page.html", "--set", kData + "set.json"});
   EXPECT_NE(missingPage.status, 0);
-  TRun badSet = RunPelmora({"fill", kData + "two-forms.html", "--set", "-"}, R"({"cards":[{"fields":7}]})");
+  TRun badSet =
+      RunPelmora({"fill", kData + "two-forms.html", "--set", "-"}, R"({"cards":[{"fields":7}]})");
   EXPECT_EQ(badSet.status, 2);
   for (const TRun* run : {&missingPage, &badSet}) {
     EXPECT_EQ(std::count(run->err.begin(), run->err.end(), '\n'), 1) << run->err;
