@@ -1,0 +1,99 @@
+#pragma once
+// TFormItem: one HTML form of the page a browser window shows (frames
+// included), kept by the page's form set across rescans. It knows its form
+// element, the control that last submitted the form, the form's action URL
+// and method, its page-wide number, whether it is the page's active form, how
+// well a stored card matched it and whether the last card filled it
+// completely. It hears the form's mouse-downs (to learn the submitting
+// control) and submits, and owns the change tracker of the fields it marked.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "bho/ElementChangingTracker.h"
+#include "bho/FillingAgent.h"
+#include "common/TransitRecords.h"
+#include "platform/com/Guid.h"
+#include "platform/dom/EventSink.h"
+#include "platform/dom/FormElement.h"
+
+namespace pelmora::bho {
+
+class TPageFormSet;
+
+// Bits of BuildCard's flags: which card parts are filled from the page.
+enum TCardFlags : std::uint8_t {
+  cfUrl = 1,
+  cfMethod = 2,
+  cfCharset = 4,
+  cfHtml = 8,
+};
+
+inline constexpr const char16_t* kFormSysIdAttribute = u"FormSysID";
+
+class TFormItem {
+ public:
+  using SubmitCallback = std::function<void(TFormItem& item)>;
+
+  explicit TFormItem(TPageFormSet* collection = nullptr);
+  ~TFormItem();
+  TFormItem(const TFormItem&) = delete;
+  TFormItem& operator=(const TFormItem&) = delete;
+
+  // Binds the item to a FORM element (none unbinds) and reads its method.
+  void AttachForm(const com::ComPtr<dom::IHTMLFormElement>& form);
+  void SetActionUrl(const std::u16string& url);
+  void SetOnSubmit(SubmitCallback callback) { onSubmit_ = std::move(callback); }
+  // At most one item of a form set is active; becoming inactive forgets the
+  // submitting control.
+  void SetActive(bool active);
+  com::ComPtr<dom::IHTMLElement> GetSubmitElement() const;
+  // Clicks the submitting control when known, else submits the form itself.
+  void Submit();
+  // The GUID of the form's "FormSysID" attribute, or the zero GUID.
+  com::Guid GetSysId() const;
+
+  // Fills a card from the page; flags (TCardFlags) choose URL, method,
+  // character set and HTML; the rest is always filled.
+  void BuildCard(TTransitFormCard& card, std::uint8_t flags) const;
+  // Fills the form from a stored card; answers (and keeps) whether every
+  // positioned field was found and filled.
+  bool ApplyCard(IFillingAgent& agent, const TTransitFormCard& card);
+  // Fills single fields from any card of the set holding a field of the same
+  // name, tag and type.
+  void FillFromStoredFields(IFillingAgent& agent, const TTransitFormSet& set, bool onlyEmpty);
+  // Asks the manager for each field's profile value (empty name: the active
+  // profile) and fills it.
+  void FillFromProfile(IFillingAgent& agent, const std::u16string& profile, bool onlyEmpty);
+  // Empties the form's fields and removes their binding marks.
+  void ClearFields();
+  void DetachEvents();
+
+  const com::ComPtr<dom::IHTMLFormElement>& FormElement() const { return formElement_; }
+  const std::u16string& ActionUrl() const { return actionUrl_; }
+  const std::u16string& Method() const { return method_; }
+  bool Active() const { return active_; }
+  bool FilledCompletely() const { return filledCompletely_; }
+  TElementChangingTracker& ChangeTracker() { return changeTracker_; }
+
+  bool Seen = false;            // found by the latest page scan
+  std::int32_t FormId = 0;      // the form's "FormID" number
+  std::int32_t MatchScore = 0;  // score of the stored card last applied
+
+ private:
+  com::Variant FormMouseDown();
+  com::Variant FormSubmit();
+
+  TPageFormSet* collection_;
+  com::ComPtr<dom::IHTMLFormElement> formElement_;
+  com::ComPtr<dom::IHTMLElement> submitElement_;
+  com::ComPtr<dom::TEventSink> formEvents_;
+  std::u16string actionUrl_;
+  SubmitCallback onSubmit_;
+  std::u16string method_ = u"click";
+  TElementChangingTracker changeTracker_;
+  bool active_ = false;
+  bool filledCompletely_ = false;
+};
+
+}  // namespace pelmora::bho

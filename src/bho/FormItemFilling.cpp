@@ -1,0 +1,182 @@
+#include <algorithm>
+#include <array>
+
+#include "bho/ElementAttributes.h"
+#include "bho/FieldBinding.h"
+#include "bho/FieldDescription.h"
+#include "bho/FieldFilling.h"
+#include "bho/FormItem.h"
+#include "bho/RequireInterface.h"
+#include "bho/SelectFilling.h"
+#include "bho/TextInputTypes.h"
+#include "common/CommaText.h"
+#include "common/ErrorReport.h"
+#include "common/FillingSiteCodes.h"
+#include "common/TransitMatch.h"
+#include "platform/dom/SelectElement.h"
+#include "platform/dom/TextAreaElement.h"
+
+namespace pelmora::bho {
+
+namespace {
+
+using Element = com::ComPtr<dom::IHTMLElement>;
+
+// Inputs that carry no value of the user's own.
+bool TakesNoUserValue(const std::u16string& type) {
+  static constexpr std::array<std::u16string_view, 5> kSkipped = {u"hidden", u"submit", u"reset",
+                                                                  u"file", u"button"};
+  return std::find(kSkipped.begin(), kSkipped.end(), type) != kSkipped.end();
+}
+
+bool IsBlank(const std::u16string& value) {
+  return std::all_of(value.begin(), value.end(), [](char16_t c) { return c <= u' '; });
+}
+
+// Runs action on each element of the list; an element that fails is skipped,
+// while the system's own errors (a navigation under way) go on to the caller.
+template <class Action>
+void ForEachElement(const std::vector<Element>& elements, Action action) {
+  for (const Element& element : elements) {
+    try {
+      action(element);
+    } catch (const EZrException&) {
+      throw;
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+std::vector<Element> Collect(const com::ComPtr<dom::IHTMLElementCollection>& collection) {
+  std::vector<Element> elements;
+  if (!collection) return elements;
+  std::int32_t length = collection->Length();
+  for (std::int32_t i = 0; i < length; ++i) {
+    if (Element element = collection->Item(i)) elements.push_back(std::move(element));
+  }
+  return elements;
+}
+
+// Asks the manager for the field's profile value; true when it was found.
+bool LookUp(IFillingAgent& agent, TProfileValueRequest& request) {
+  request.PageUrl = agent.PageUrl();
+  request.ValueKind = vkPlain;
+  agent.LookupProfileValue(request);
+  return request.Found;
+}
+
+// The manager's answer to a probe, prompting for the login while it is locked;
+// false when the user declined.
+bool ManagerReady(IFillingAgent& agent, const std::u16string& profile) {
+  TProfileValueRequest probe;
+  probe.Profile = profile;
+  LookUp(agent, probe);
+  while (probe.NeedLogin) {
+    if (!agent.PromptLogin()) return false;
+    probe.NeedLogin = false;
+    LookUp(agent, probe);
+  }
+  return true;
+}
+
+}  // namespace
+
+void TFormItem::FillFromStoredFields(IFillingAgent& agent, const TTransitFormSet& set,
+                                     bool onlyEmpty) {
+  Guarded(site::kFormItemFillFromStoredFields, [&] {
+    ForEachElement(Collect(formElement_->Elements()), [&](const Element& element) {
+      TFieldDescription field = DescribeElement(element);
+      if (field.Tag.empty()) return;
+      if (field.Tag == u"input" && TakesNoUserValue(field.Type)) return;
+      if (onlyEmpty && !IsBlank(field.Value)) return;
+      TTransitField probe;
+      probe.Name = field.Name;
+      probe.Tag = field.Tag;
+      probe.FieldType = field.Type;
+      if (!FindStoredField(set, probe)) return;
+      if (FillElement(element, probe.ValueKind, probe.Value, ParseCommaText(probe.Alternatives),
+                      agent.Lexicon()) &&
+          !probe.ProfileField.empty()) {
+        MarkFieldBinding(element, probe.ProfileField, &changeTracker_);
+      }
+    });
+  });
+}
+
+void TFormItem::FillFromProfile(IFillingAgent& agent, const std::u16string& profile,
+                                bool onlyEmpty) {
+  Guarded(site::kFormItemFillFromProfile, [&] {
+    try {
+      if (!ManagerReady(agent, profile)) return;
+    } catch (const std::exception&) {
+      return;  // no manager to ask
+    }
+    // Asks for the field's value and, when one came, fills and binds it.
+    auto fillFromAnswer = [&](const Element& element, const std::u16string& tag,
+                              const std::u16string& type, const std::u16string& name, auto fill) {
+      TProfileValueRequest request;
+      request.Profile = profile;
+      request.Tag = tag;
+      request.Type = type;
+      request.Name = name;
+      if (!LookUp(agent, request)) return;
+      if (fill(request) && agent.AutoBindEnabled() && !request.ProfileField.empty()) {
+        MarkFieldBinding(element, request.ProfileField, &changeTracker_);
+      }
+    };
+    ForEachElement(Collect(formElement_->Tags(u"input")), [&](const Element& element) {
+      auto input = RequireInterface<dom::IHTMLInputElement>(element);
+      TFieldDescription field = DescribeInputElement(input);
+      if (TakesNoUserValue(field.Type) || (onlyEmpty && !IsBlank(field.Value))) return;
+      fillFromAnswer(element, u"input", field.Type, field.Name, [&](const TProfileValueRequest& r) {
+        return FillInputElement(input, r.ValueKind, r.Value, ParseCommaText(r.Alternatives));
+      });
+    });
+    ForEachElement(Collect(formElement_->Tags(u"select")), [&](const Element& element) {
+      auto select = RequireInterface<dom::IHTMLSelectElement>(element);
+      bool showsDefault = false;
+      TFieldDescription field = DescribeSelectElement(select, showsDefault);
+      // A list still showing its default choice counts as empty.
+      if (onlyEmpty && !IsBlank(field.Value) && !showsDefault) return;
+      fillFromAnswer(element, u"select", u"", field.Name, [&](const TProfileValueRequest& r) {
+        return FillSelectElement(select, r.ValueKind, r.Value, ParseCommaText(r.Alternatives),
+                                 agent.Lexicon());
+      });
+    });
+    ForEachElement(Collect(formElement_->Tags(u"textarea")), [&](const Element& element) {
+      auto textArea = RequireInterface<dom::IHTMLTextAreaElement>(element);
+      TFieldDescription field = DescribeTextAreaElement(textArea);
+      if (onlyEmpty && !IsBlank(field.Value)) return;
+      fillFromAnswer(element, u"textarea", u"", field.Name, [&](const TProfileValueRequest& r) {
+        return FillTextAreaElement(textArea, r.ValueKind, r.Value, ParseCommaText(r.Alternatives));
+      });
+    });
+  });
+}
+
+void TFormItem::ClearFields() {
+  Guarded(site::kFormItemClearFields, [&] {
+    ForEachElement(Collect(formElement_->Tags(u"input")), [&](const Element& element) {
+      auto input = RequireInterface<dom::IHTMLInputElement>(element);
+      std::u16string type = AsciiLowerCase(input->Type());
+      if (type == u"checkbox" || type == u"radio") {
+        input->SetChecked(false);
+      } else if (IsTextInputType(type)) {
+        input->SetValue(u"");
+      } else {
+        return;
+      }
+      MarkFieldBinding(element, u"", &changeTracker_);
+    });
+    ForEachElement(Collect(formElement_->Tags(u"select")), [&](const Element& element) {
+      ClearSelectElement(RequireInterface<dom::IHTMLSelectElement>(element));
+      MarkFieldBinding(element, u"", &changeTracker_);
+    });
+    ForEachElement(Collect(formElement_->Tags(u"textarea")), [&](const Element& element) {
+      RequireInterface<dom::IHTMLTextAreaElement>(element)->SetValue(u"");
+      MarkFieldBinding(element, u"", &changeTracker_);
+    });
+  });
+}
+
+}  // namespace pelmora::bho

@@ -1,0 +1,15 @@
+#pragma once
+// How the page tools print a scanned form: its number, document, action,
+// method and fields (position, name, tag, fieldType, profileField, value),
+// as JSON or as text.
+#include "bho/FormScan.h"
+#include "host/JsonText.h"
+
+namespace pelmora::host {
+
+// The form as it is now, its fields read from the page.
+Json ScannedFormJson(const bho::TScannedForm& form);
+// The text form of ScannedFormJson's value.
+void PrintScannedForm(const Json& form);
+
+}  // namespace pelmora::host

@@ -1,0 +1,19 @@
+#pragma once
+// The request a page sends when one of its forms is submitted, caught as the
+// browser announces the navigation and stopped there: the command shows what
+// would go out without sending it.
+#include <functional>
+
+#include "host/JsonText.h"
+#include "platform/dom/Browser.h"
+
+namespace pelmora::host {
+
+// Runs submit (which submits a form of the browser's page) and answers
+// {"method", "url", "body"} of the navigation it started, or {"notice"} when
+// the page sent nothing (a handler refused the submission).
+Json CaptureSubmission(const com::ComPtr<dom::IWebBrowser2>& browser,
+                       const std::function<void()>& submit);
+void PrintSubmission(const Json& submission);
+
+}  // namespace pelmora::host

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "FakeFillingAgent.h"
+#include "FormPage.h"
+#include "bho/ElementChangingTracker.h"
+#include "bho/FormItem.h"
+
+namespace {
+
+using namespace pelmora;
+using namespace pelmora::bho;
+using pelmora::test::TFakeFillingAgent;
+using pelmora::test::TFormPage;
+
+const char* const kProfileForm =
+    "<form><input id=mail type=email name=mail value='   '>"
+    "<input id=name name=name value=Kept>"
+    "<input id=hidden type=hidden name=hidden value=h>"
+    "<select id=country name=country><option>none<option selected>Fiji<option>Peru</select>"
+    "<select id=title name=title><option>Mr<option>Ms</select>"
+    "<textarea id=note name=note></textarea></form>";
+
+class FillFromProfile : public ::testing::Test {
+ protected:
+  FillFromProfile() : page(kProfileForm) {
+    item.AttachForm(page.Form());
+    agent.values[{u"input", u"email", u"mail"}] = {u"E-mail", u"ann@example.org", vkPlain, u""};
+    agent.values[{u"input", u"text", u"name"}] = {u"Name", u"Ann", vkPlain, u""};
+    agent.values[{u"input", u"hidden", u"hidden"}] = {u"Hidden", u"written", vkPlain, u""};
+    agent.values[{u"select", u"", u"country"}] = {u"Country", u"Peru", vkPlain, u""};
+    agent.values[{u"select", u"", u"title"}] = {u"Title", u"", vkKeywords, u"ms"};
+    agent.values[{u"textarea", u"", u"note"}] = {u"", u"hello", vkPlain, u""};
+  }
+
+  TFormPage page;
+  TFormItem item;
+  TFakeFillingAgent agent;
+};
+
+TEST_F(FillFromProfile, FillsEveryFieldAndBindsThoseWithAProfileField) {
+  item.FillFromProfile(agent, u"", false);
+  EXPECT_EQ(page.Input(u"mail")->Value(), u"ann@example.org");  // an e-mail field takes text
+  EXPECT_EQ(page.Input(u"name")->Value(), u"Ann");
+  EXPECT_EQ(page.Input(u"hidden")->Value(), u"h");
+  EXPECT_EQ(page.Selection(u"country"), "001");
+  EXPECT_EQ(page.Selection(u"title"), "01");
+  EXPECT_EQ(page.TextArea(u"note")->Value(), u"hello");
+  EXPECT_EQ(page.Element(u"mail")->Title(), u"bind with <E-mail>");
+  EXPECT_EQ(page.Element(u"country")->Title(), u"bind with <Country>");
+  EXPECT_EQ(page.Element(u"note")->Title(), u"");  // no profile field came back
+}
+
+TEST_F(FillFromProfile, OnlyEmptyFillsBlankFieldsAndListsShowingTheirDefault) {
+  TFormPage chosen(kProfileForm);
+  item.FillFromProfile(agent, u"", true);
+  EXPECT_EQ(page.Input(u"mail")->Value(), u"ann@example.org");  // only spaces counts as empty
+  EXPECT_EQ(page.Input(u"name")->Value(), u"Kept");
+  EXPECT_EQ(page.Selection(u"country"), "001");  // still the page's default choice
+
+  // A list whose choice is the user's own is left alone.
+  TFormItem other;
+  other.AttachForm(chosen.Form());
+  chosen.ChooseOption(u"country", 0);
+  other.FillFromProfile(agent, u"", true);
+  EXPECT_EQ(chosen.Selection(u"country"), "100");
+}
+
+TEST_F(FillFromProfile, WithoutAutoBindNothingIsMarked) {
+  agent.autoBind = false;
+  item.FillFromProfile(agent, u"", false);
+  EXPECT_EQ(page.Input(u"name")->Value(), u"Ann");
+  EXPECT_EQ(page.Element(u"name")->Title(), u"");
+}
+
+TEST_F(FillFromProfile, ALockedManagerIsUnlockedThroughTheLoginPrompt) {
+  agent.locked = true;
+  item.FillFromProfile(agent, u"", false);
+  EXPECT_EQ(agent.prompts, 1);
+  EXPECT_EQ(page.Input(u"name")->Value(), u"Ann");
+}
+
+TEST_F(FillFromProfile, ADeclinedLoginFillsNothing) {
+  agent.locked = true;
+  agent.promptAnswer = false;
+  item.FillFromProfile(agent, u"", false);
+  EXPECT_EQ(agent.prompts, 1);
+  EXPECT_EQ(agent.lookups, 1);  // the probe only
+  EXPECT_EQ(page.Input(u"name")->Value(), u"Kept");
+}
+
+TEST(FillFromStoredFields, FillsFieldsOfTheSameNameTagAndTypeFromAnyCard) {
+  TFormPage page(
+      "<form><input id=city name=city><input id=zip name=zip value=9>"
+      "<input id=h type=hidden name=h value=page><input id=s type=submit name=s value=Go>"
+      "<select id=size name=size><option>S<option>M</select></form>");
+  TFormItem item;
+  item.AttachForm(page.Form());
+  TTransitFormSet set;
+  set.Cards.resize(2);
+  set.Cards[0].Fields = {{5, u"city", u"input", u"email", u"", u"wrong type", vkPlain, u""},
+                         {2, u"h", u"input", u"hidden", u"", u"stored", vkPlain, u""}};
+  set.Cards[1].Fields = {{7, u"city", u"input", u"text", u"City", u"Oslo", vkPlain, u""},
+                         {0, u"zip", u"input", u"text", u"", u"0150", vkPlain, u""},
+                         {1, u"size", u"select", u"", u"", u"m", vkPlain, u""},
+                         {3, u"s", u"input", u"submit", u"", u"Go", vkPlain, u""}};
+  TFakeFillingAgent agent;
+  item.FillFromStoredFields(agent, set, true);
+  EXPECT_EQ(page.Input(u"city")->Value(), u"Oslo");
+  EXPECT_EQ(page.Element(u"city")->Title(), u"bind with <City>");
+  EXPECT_EQ(page.Input(u"zip")->Value(), u"9");  // not empty
+  EXPECT_EQ(page.Input(u"h")->Value(), u"page");
+  EXPECT_EQ(page.Selection(u"size"), "10");  // a list's value is never empty
+  item.FillFromStoredFields(agent, set, false);
+  EXPECT_EQ(page.Input(u"zip")->Value(), u"0150");
+  EXPECT_EQ(page.Selection(u"size"), "01");
+}
+
+TEST(ClearFields, EmptiesTextChecksAndListsAndLeavesOtherInputsAlone) {
+  TFormPage page(
+      "<form><input id=t name=t value=x><input id=e type=email value=a@b.example>"
+      "<input id=c type=checkbox checked><input id=r type=radio checked>"
+      "<input id=h type=hidden value=h><input id=s type=submit value=Go>"
+      "<input id=n type=number value=4><input id=f type=file>"
+      "<select id=l multiple><option selected>a<option selected>b</select>"
+      "<textarea id=a>text</textarea></form>");
+  TFormItem item;
+  item.AttachForm(page.Form());
+  MarkFieldBinding(page.Element(u"t"), u"Name", &item.ChangeTracker());
+  item.ClearFields();
+  EXPECT_EQ(page.Input(u"t")->Value(), u"");
+  EXPECT_EQ(page.Input(u"e")->Value(), u"");
+  EXPECT_FALSE(page.Input(u"c")->Checked());
+  EXPECT_FALSE(page.Input(u"r")->Checked());
+  EXPECT_EQ(page.Input(u"h")->Value(), u"h");
+  EXPECT_EQ(page.Input(u"s")->Value(), u"Go");
+  EXPECT_EQ(page.Input(u"n")->Value(), u"4");
+  EXPECT_EQ(page.Selection(u"l"), "00");
+  EXPECT_EQ(page.TextArea(u"a")->Value(), u"");
+  EXPECT_EQ(page.Element(u"t")->Title(), u"");
+}
+
+}  // namespace
