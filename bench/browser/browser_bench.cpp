@@ -52,7 +52,7 @@ double LoadAndScanSeconds(const std::string& page, std::size_t& fieldCount) {
   host.WaitUntilIdle(std::chrono::minutes(1));
   std::int32_t nextFormId = 1;
   bho::ScanForms(browser, nextFormId, [&](const bho::TScannedForm& form) {
-    std::vector<bho::TPageField> fields;
+    std::vector<TTransitField> fields;
     bho::ReadFormFields(form.Form, nullptr, fields);
     fieldCount += fields.size();
   });

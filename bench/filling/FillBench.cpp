@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "bho/CardFields.h"
+#include "bho/FormFields.h"
 #include "bho/FormFilling.h"
 #include "engines/native/BrowserHost.h"
 #include "platform/win/MessageLoop.h"
@@ -71,14 +71,14 @@ void FillOwnCard(benchmark::State& state) {
   auto document = browser->Document().query<dom::IHTMLDocument2>();
   auto form = document->Forms()->Item(0).query<dom::IHTMLFormElement>();
   TTransitFormCard card;
-  ReadFormFields(form, nullptr, card);
+  ReadFormFields(form, nullptr, card.Fields);
   TLexicon lexicon;
 
   double scanSeconds = 0, fillSeconds = 0;
   for (auto _ : state) {
     auto start = Clock::now();
     TTransitFormCard scanned;
-    ReadFormFields(form, nullptr, scanned);
+    ReadFormFields(form, nullptr, scanned.Fields);
     auto scannedAt = Clock::now();
     TElementChangingTracker tracker;
     TCardFillResult result = FillFormFromCard(form, card, tracker, lexicon);

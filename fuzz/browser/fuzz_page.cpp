@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.WaitUntilIdle(std::chrono::seconds(5));
   std::int32_t nextFormId = 1;
   bho::ScanForms(browser, nextFormId, [](const bho::TScannedForm& form) {
-    std::vector<bho::TPageField> fields;
+    std::vector<TTransitField> fields;
     bho::ReadFormFields(form.Form, nullptr, fields);
   });
   if (auto document = browser->Document().query<dom::IHTMLDocument2>()) {

@@ -1,4 +1,4 @@
-#include "bho/CardFields.h"
+#include "bho/FormFields.h"
 #include "bho/FormFilling.h"
 #include "bho/FormItem.h"
 #include "bho/RequireInterface.h"
@@ -32,7 +32,7 @@ void TFormItem::BuildCard(TTransitFormCard& card, std::uint8_t flags) const {
     card.SysId = GetSysId();
     card.Fields.clear();
     card.ClickedField = -1;
-    if (formElement_) card.ClickedField = ReadFormFields(formElement_, submitElement_, card);
+    if (formElement_) card.ClickedField = ReadFormFields(formElement_, submitElement_, card.Fields);
   });
 }
 

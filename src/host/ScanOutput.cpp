@@ -7,7 +7,7 @@
 namespace pelmora::host {
 
 Json ScannedFormJson(const bho::TScannedForm& form) {
-  std::vector<bho::TPageField> fields;
+  std::vector<TTransitField> fields;
   bho::ReadFormFields(form.Form, nullptr, fields);
   Json entry = {{"formId", form.FormId},
                 {"documentUrl", WideToJson(form.DocumentUrl)},

@@ -74,7 +74,7 @@ TEST_F(FieldDescriptionTest, PositionsSkipHiddenInputsAndNonFields) {
           "<input type='submit' name='go' id='go' value='Go'><input name='after' Profile "
           "field='Email'></form>")
           .query<dom::IHTMLFormElement>();
-  std::vector<TPageField> fields{TPageField{}};  // replaced
+  std::vector<TTransitField> fields{TTransitField{}};  // replaced
   std::int32_t clicked = ReadFormFields(form, ById(u"go"), fields);
   std::vector<std::pair<std::u16string, std::int32_t>> positions;
   for (const auto& field : fields) positions.emplace_back(field.Name, field.Position);
@@ -93,7 +93,7 @@ TEST_F(FieldDescriptionTest, PositionsSkipHiddenInputsAndNonFields) {
 TEST_F(FieldDescriptionTest, AFormOfAReplacedPageReadsAsNoFields) {
   auto form = Load("<form id='x'><input name='a'></form>").query<dom::IHTMLFormElement>();
   page_.LoadHtml("<p>other", "http://test.example/other");
-  std::vector<TPageField> fields{TPageField{}};
+  std::vector<TTransitField> fields{TTransitField{}};
   EXPECT_EQ(ReadFormFields(form, nullptr, fields), -1);
   EXPECT_TRUE(fields.empty());
   EXPECT_THROW(DescribeElement(form.query<dom::IHTMLElement>()), std::exception);

@@ -28,7 +28,7 @@ std::vector<std::int32_t> ScanIds(const com::ComPtr<dom::IWebBrowser2>& browser,
   std::vector<std::int32_t> ids;
   bho::ScanForms(browser, nextFormId, [&](const bho::TScannedForm& form) {
     ids.push_back(form.FormId);
-    std::vector<bho::TPageField> fields;
+    std::vector<TTransitField> fields;
     bho::ReadFormFields(form.Form, nullptr, fields);
     fieldCount += fields.size();
   });

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "bho/CardFields.h"
+#include "bho/FormFields.h"
 #include "bho/ElementAttributes.h"
 #include "bho/FormFilling.h"
 #include "bho/FormItem.h"
@@ -43,7 +43,7 @@ std::vector<TLoadedForm> ScanPage(const com::ComPtr<dom::IWebBrowser2>& browser)
   bho::ScanForms(browser, nextFormId, [&](const bho::TScannedForm& scanned) {
     TLoadedForm& loaded = forms.emplace_back();
     loaded.form = scanned.Form;
-    bho::ReadFormFields(scanned.Form, nullptr, loaded.card);
+    bho::ReadFormFields(scanned.Form, nullptr, loaded.card.Fields);
     for (std::int32_t i = 0, n = scanned.Form->Length(); i < n; ++i) {
       auto element = scanned.Form->Item(i);
       auto tag = bho::AsciiLowerCase(element->TagName());

@@ -80,7 +80,7 @@ void TBrowser::Detach() {
 }
 
 void TBrowser::Fire(com::DISPID id, std::vector<Variant> args) {
-  Top()->points_.Get(dom::DIID_DWebBrowserEvents2)->FireShared(id, args);
+  Top()->points_.Get(dom::DIID_DWebBrowserEvents2)->Fire(id, args);
 }
 
 bool TBrowser::FireBeforeNavigate(const TPageRequest& request, std::int32_t flags,
@@ -94,7 +94,7 @@ bool TBrowser::FireBeforeNavigate(const TPageRequest& request, std::int32_t flag
                             post,
                             Variant(request.headers),
                             Variant(false)};
-  Top()->points_.Get(dom::DIID_DWebBrowserEvents2)->FireShared(dom::DISPID_BEFORENAVIGATE2, args);
+  Top()->points_.Get(dom::DIID_DWebBrowserEvents2)->Fire(dom::DISPID_BEFORENAVIGATE2, args);
   return !args[6].asBool();
 }
 
@@ -133,7 +133,7 @@ void TBrowser::NavigateFromPage(const std::u16string& url, const std::u16string&
 
 void TBrowser::OpenInNewWindow(const TPageRequest& request) {
   std::vector<Variant> args{Variant(), Variant(false), Variant(request.url)};
-  Top()->points_.Get(dom::DIID_DWebBrowserEvents2)->FireShared(dom::DISPID_NEWWINDOW2, args);
+  Top()->points_.Get(dom::DIID_DWebBrowserEvents2)->Fire(dom::DISPID_NEWWINDOW2, args);
   if (args[1].asBool()) return;
   ComPtr<dom::IWebBrowser2> window;
   if (args[0].type() == com::VarType::Unknown)

@@ -121,7 +121,7 @@ void TDocument::AddEmbedded(ComPtr<TElement> element, ComPtr<com::IUnknown> obje
 }
 
 bool TDocument::FireDocumentSinks(com::DISPID id) {
-  return points_.Get(dom::DIID_HTMLDocumentEvents)->FireShared(id);
+  return points_.Get(dom::DIID_HTMLDocumentEvents)->Fire(id);
 }
 
 std::u16string TDocument::URL() {

@@ -34,7 +34,7 @@ void TElement::FireOwnSinks(com::DISPID id, bool& goOn) {
   if (!points_) return;
   for (const com::IID* iid : kElementEventInterfaces)
     if (auto* point = points_->Get(*iid))
-      if (!point->FireShared(id)) goOn = false;
+      if (!point->Fire(id)) goOn = false;
 }
 
 bool TElement::FireEvent(std::u16string_view type, bool bubbles) {

@@ -25,7 +25,7 @@ ComPtr<dom::IHTMLEventObj> TWindow::Event() {
 void TWindow::FireLoad() {
   auto event = com::MakeObject<TEventObj>(nullptr, u"load");
   PushEvent(event);
-  points_.Get(dom::DIID_HTMLWindowEvents)->FireShared(dom::DISPID_ONLOAD);
+  points_.Get(dom::DIID_HTMLWindowEvents)->Fire(dom::DISPID_ONLOAD);
   PopEvent();
 }
 

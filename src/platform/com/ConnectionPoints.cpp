@@ -24,21 +24,11 @@ HRESULT TConnectionPoint::Unadvise(std::uint32_t cookie) {
   return sinks_.erase(cookie) ? S_OK : CONNECT_E_NOCONNECTION;
 }
 
-void TConnectionPoint::Fire(DISPID id, std::span<Variant> args) {
-  std::vector<std::pair<std::uint32_t, ComPtr<IDispatch>>> snapshot(sinks_.begin(), sinks_.end());
-  for (auto& [cookie, sink] : snapshot) {
-    if (!sinks_.contains(cookie)) continue;  // unadvised by an earlier sink
-    // Every sink sees the same arguments: what one sink sets in an argument
-    // passed by reference (a cancel flag) reaches the next sink and the raiser.
-    sink->Invoke(id, args, nullptr);
-  }
-}
-
-bool TConnectionPoint::FireShared(DISPID id, std::span<Variant> args) {
+bool TConnectionPoint::Fire(DISPID id, std::span<Variant> args) {
   std::vector<std::pair<std::uint32_t, ComPtr<IDispatch>>> snapshot(sinks_.begin(), sinks_.end());
   bool goOn = true;
   for (auto& [cookie, sink] : snapshot) {
-    if (!sinks_.contains(cookie)) continue;
+    if (!sinks_.contains(cookie)) continue;  // unadvised by an earlier sink
     Variant answer;
     sink->Invoke(id, args, &answer);
     if (answer.type() == VarType::Bool && !answer.asBool()) goOn = false;

@@ -51,12 +51,10 @@ class TConnectionPoint : public Object<IConnectionPoint> {
 
   // Calls member `id` on every advised sink, in the order they were advised.
   // A sink may unadvise (itself or another) while the event is delivered.
-  // Changes a sink makes to `args` are seen by later sinks and by the caller.
-  void Fire(DISPID id, std::span<Variant> args = {});
-  // Like Fire, but every sink gets the caller's own arguments, so a
-  // by-reference argument changed by one sink is seen by the next and by the
-  // caller. Answers false when a sink answered a false WordBool (a cancel).
-  bool FireShared(DISPID id, std::span<Variant> args = {});
+  // Every sink gets the caller's own arguments, so a by-reference argument
+  // changed by one sink (a cancel flag) is seen by the next and by the caller.
+  // Answers false when a sink answered a false WordBool (a cancel).
+  bool Fire(DISPID id, std::span<Variant> args = {});
   std::size_t SinkCount() const { return sinks_.size(); }
   // Releases every advised sink: the source goes away.
   // A released sink may unadvise itself while this runs.

@@ -34,13 +34,13 @@ TEST(EventSink, RoutesEventsAndLetsASinkCancelThroughAByReferenceArgument) {
     return Variant();
   });
   ASSERT_TRUE(sink->Connect(source));
-  EXPECT_FALSE(source->Point().FireShared(DISPID_ONCLICK));
+  EXPECT_FALSE(source->Point().Fire(DISPID_ONCLICK));
   std::vector<Variant> args{Variant(u"x"), Variant(false)};
-  source->Point().FireShared(DISPID_BEFORENAVIGATE2, args);
+  source->Point().Fire(DISPID_BEFORENAVIGATE2, args);
   EXPECT_TRUE(args[1].asBool());
-  EXPECT_TRUE(source->Point().FireShared(DISPID_ONMOUSEDOWN));  // no route: ignored
+  EXPECT_TRUE(source->Point().Fire(DISPID_ONMOUSEDOWN));  // no route: ignored
   sink->Disconnect();
-  source->Point().FireShared(DISPID_ONCLICK);
+  source->Point().Fire(DISPID_ONCLICK);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(source->Point().SinkCount(), 0u);
 }
@@ -59,7 +59,7 @@ TEST(EventSink, RefusesASourceWithoutThePointAndSurvivesDisconnectingItselfInAnE
   });
   ASSERT_TRUE(sink->Connect(source));
   sink.reset();  // only the connection point holds it now
-  source->Point().FireShared(DISPID_ONCLICK);
+  source->Point().Fire(DISPID_ONCLICK);
   EXPECT_EQ(source->Point().SinkCount(), 0u);
 }
 
