@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto again = EncodeFrameBody(*frame);
   auto decoded = DecodeFrameBody(again.data(), again.size());
   if (!decoded || !(*decoded == *frame)) std::abort();
-  if (const SlotSpec* spec = FindSlot(frame->number); spec && frame->kind == FrameKind::Call) {
+  if (const SlotInfo* info = FindSlot(frame->number); info && frame->kind == FrameKind::Call) {
     try {
-      ExpandSent(*spec, frame->values);
+      ExpandSent(*info, frame->values);
     } catch (const com::OleException&) {
       // a wrong count or type is answered with an error frame
     }

@@ -86,18 +86,18 @@ void InvokeTyped(IPlmServer& s, std::int32_t slot, std::vector<Variant>& p) {
 }
 
 com::HRESULT SlotOfName(const std::u16string& name, com::DISPID* id) {
-  const SlotSpec* spec = FindSlot(com::ToUtf8(name));
-  if (!spec) return com::DISP_E_UNKNOWNNAME;
-  *id = spec->slot;
+  const SlotInfo* info = FindSlot(com::ToUtf8(name));
+  if (!info) return com::DISP_E_UNKNOWNNAME;
+  *id = info->slot;
   return com::S_OK;
 }
 
 com::HRESULT InvokeSlot(IPlmServer& server, com::DISPID id, std::span<Variant> args) {
-  const SlotSpec* spec = FindSlot(id);
-  if (!spec) return com::DISP_E_MEMBERNOTFOUND;
-  if (args.size() != spec->params.size()) return com::DISP_E_BADPARAMCOUNT;
+  const SlotInfo* info = FindSlot(id);
+  if (!info) return com::DISP_E_MEMBERNOTFOUND;
+  if (args.size() != info->params.size()) return com::DISP_E_BADPARAMCOUNT;
   try {
-    std::vector<Variant> params = ExpandSent(*spec, SentValues(*spec, {args.begin(), args.end()}));
+    std::vector<Variant> params = ExpandSent(*info, SentValues(*info, {args.begin(), args.end()}));
     InvokeTyped(server, id, params);
     std::copy(params.begin(), params.end(), args.begin());
     return com::S_OK;

@@ -125,13 +125,13 @@ TPlmServerProxy::~TPlmServerProxy() {
 }
 
 void TPlmServerProxy::CallSlot(std::int32_t slot, std::vector<Variant>& params) {
-  const SlotSpec* spec = FindSlot(slot);
-  if (!spec) throw com::OleException("the manager has no operation " + std::to_string(slot), com::DISP_E_MEMBERNOTFOUND);
+  const SlotInfo* info = FindSlot(slot);
+  if (!info) throw com::OleException("the manager has no operation " + std::to_string(slot), com::DISP_E_MEMBERNOTFOUND);
   Connection& c = *connection_;
   Frame call;
   call.kind = FrameKind::Call;
   call.number = slot;
-  call.values = SentValues(*spec, params);
+  call.values = SentValues(*info, params);
   {
     std::lock_guard lock(c.mutex);
     call.callId = c.nextCallId++;
@@ -144,7 +144,7 @@ void TPlmServerProxy::CallSlot(std::int32_t slot, std::vector<Variant>& params) 
   if (answer.kind != FrameKind::Result) {
     throw com::OleException("the manager answered with a frame of the wrong kind", com::RPC_E_SERVERFAULT);
   }
-  MergeAnswered(*spec, answer.values, params);
+  MergeAnswered(*info, answer.values, params);
 }
 
 com::HRESULT TPlmServerProxy::GetIDOfName(const std::u16string& name, com::DISPID* id) {

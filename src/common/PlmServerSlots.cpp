@@ -64,7 +64,7 @@ constexpr ParamSpec kGetSettings[] = {{"packed", D::Out, T::Int}};
 constexpr ParamSpec kSetDefaultSettings[] = {{"packed", D::In, T::Int}};
 constexpr ParamSpec kPutFieldValues[] = {{"values", D::In, T::Text}};
 
-constexpr std::array<SlotSpec, 31> kSlots = {{
+constexpr std::array<SlotInfo, 31> kSlots = {{
     {7, "LookupProfileValue", kLookupProfileValue},
     {8, "GetProfiles", kGetProfiles},
     {9, "GetProfileFields", kGetProfileFields},
@@ -104,31 +104,31 @@ constexpr std::array<SlotSpec, 31> kSlots = {{
 
 }  // namespace
 
-std::size_t SlotSpec::SentCount() const {
+std::size_t SlotInfo::SentCount() const {
   std::size_t n = 0;
   for (const auto& p : params) n += p.sent() ? 1 : 0;
   return n;
 }
 
-std::size_t SlotSpec::AnsweredCount() const {
+std::size_t SlotInfo::AnsweredCount() const {
   std::size_t n = 0;
   for (const auto& p : params) n += p.answered() ? 1 : 0;
   return n;
 }
 
-const SlotSpec* FindSlot(std::int32_t slot) {
+const SlotInfo* FindSlot(std::int32_t slot) {
   if (slot < kFirstSlot || slot > kLastSlot) return nullptr;
   return &kSlots[static_cast<std::size_t>(slot - kFirstSlot)];
 }
 
-const SlotSpec* FindSlot(std::string_view name) {
+const SlotInfo* FindSlot(std::string_view name) {
   for (const auto& s : kSlots) {
     if (s.name == name) return &s;
   }
   return nullptr;
 }
 
-std::span<const SlotSpec> AllSlots() { return kSlots; }
+std::span<const SlotInfo> AllSlots() { return kSlots; }
 
 com::Variant DefaultValue(ParamType type) {
   switch (type) {
@@ -161,45 +161,45 @@ com::Variant Coerce(const com::Variant& value, ParamType type) {
 
 namespace {
 
-std::vector<com::Variant> Pick(const SlotSpec& spec, const std::vector<com::Variant>& params, bool sent) {
+std::vector<com::Variant> Pick(const SlotInfo& info, const std::vector<com::Variant>& params, bool sent) {
   std::vector<com::Variant> out;
-  for (std::size_t i = 0; i < spec.params.size() && i < params.size(); ++i) {
-    if ((sent ? spec.params[i].sent() : spec.params[i].answered())) out.push_back(params[i]);
+  for (std::size_t i = 0; i < info.params.size() && i < params.size(); ++i) {
+    if ((sent ? info.params[i].sent() : info.params[i].answered())) out.push_back(params[i]);
   }
   return out;
 }
 
 }  // namespace
 
-std::vector<com::Variant> SentValues(const SlotSpec& spec, const std::vector<com::Variant>& params) {
-  return Pick(spec, params, true);
+std::vector<com::Variant> SentValues(const SlotInfo& info, const std::vector<com::Variant>& params) {
+  return Pick(info, params, true);
 }
 
-std::vector<com::Variant> AnsweredValues(const SlotSpec& spec, const std::vector<com::Variant>& params) {
-  return Pick(spec, params, false);
+std::vector<com::Variant> AnsweredValues(const SlotInfo& info, const std::vector<com::Variant>& params) {
+  return Pick(info, params, false);
 }
 
-std::vector<com::Variant> ExpandSent(const SlotSpec& spec, const std::vector<com::Variant>& sent) {
-  if (sent.size() != spec.SentCount()) {
-    throw com::OleException("wrong number of arguments for " + std::string(spec.name), com::DISP_E_BADPARAMCOUNT);
+std::vector<com::Variant> ExpandSent(const SlotInfo& info, const std::vector<com::Variant>& sent) {
+  if (sent.size() != info.SentCount()) {
+    throw com::OleException("wrong number of arguments for " + std::string(info.name), com::DISP_E_BADPARAMCOUNT);
   }
   std::vector<com::Variant> params;
   std::size_t next = 0;
-  for (const auto& p : spec.params) {
+  for (const auto& p : info.params) {
     params.push_back(p.sent() ? Coerce(sent[next++], p.type) : DefaultValue(p.type));
   }
   return params;
 }
 
-void MergeAnswered(const SlotSpec& spec, const std::vector<com::Variant>& answered,
+void MergeAnswered(const SlotInfo& info, const std::vector<com::Variant>& answered,
                    std::vector<com::Variant>& params) {
-  if (answered.size() != spec.AnsweredCount() || params.size() != spec.params.size()) {
-    throw com::OleException("wrong number of values answered for " + std::string(spec.name),
+  if (answered.size() != info.AnsweredCount() || params.size() != info.params.size()) {
+    throw com::OleException("wrong number of values answered for " + std::string(info.name),
                             com::DISP_E_BADPARAMCOUNT);
   }
   std::size_t next = 0;
-  for (std::size_t i = 0; i < spec.params.size(); ++i) {
-    if (spec.params[i].answered()) params[i] = Coerce(answered[next++], spec.params[i].type);
+  for (std::size_t i = 0; i < info.params.size(); ++i) {
+    if (info.params[i].answered()) params[i] = Coerce(answered[next++], info.params[i].type);
   }
 }
 

@@ -26,7 +26,7 @@ struct ParamSpec {
   bool answered() const { return direction != ParamDirection::In; }
 };
 
-struct SlotSpec {
+struct SlotInfo {
   std::int32_t slot;
   std::string_view name;
   std::span<const ParamSpec> params;
@@ -38,9 +38,9 @@ struct SlotSpec {
 inline constexpr std::int32_t kFirstSlot = 7;
 inline constexpr std::int32_t kLastSlot = 37;
 
-const SlotSpec* FindSlot(std::int32_t slot);
-const SlotSpec* FindSlot(std::string_view name);  // exact name
-std::span<const SlotSpec> AllSlots();
+const SlotInfo* FindSlot(std::int32_t slot);
+const SlotInfo* FindSlot(std::string_view name);  // exact name
+std::span<const SlotInfo> AllSlots();
 
 // The value a parameter holds before anything is written to it.
 com::Variant DefaultValue(ParamType type);
@@ -51,10 +51,10 @@ com::Variant Coerce(const com::Variant& value, ParamType type);
 
 // Splits the full parameter list of a call into the values a request carries,
 // and merges an answer's values back into the full list.
-std::vector<com::Variant> SentValues(const SlotSpec& spec, const std::vector<com::Variant>& params);
-std::vector<com::Variant> AnsweredValues(const SlotSpec& spec, const std::vector<com::Variant>& params);
+std::vector<com::Variant> SentValues(const SlotInfo& info, const std::vector<com::Variant>& params);
+std::vector<com::Variant> AnsweredValues(const SlotInfo& info, const std::vector<com::Variant>& params);
 // Builds the full list from sent values (outs get their defaults); raises on a wrong count.
-std::vector<com::Variant> ExpandSent(const SlotSpec& spec, const std::vector<com::Variant>& sent);
-void MergeAnswered(const SlotSpec& spec, const std::vector<com::Variant>& answered, std::vector<com::Variant>& params);
+std::vector<com::Variant> ExpandSent(const SlotInfo& info, const std::vector<com::Variant>& sent);
+void MergeAnswered(const SlotInfo& info, const std::vector<com::Variant>& answered, std::vector<com::Variant>& params);
 
 }  // namespace pelmora

@@ -33,13 +33,13 @@ com::ComPtr<IPlmServer> AttachManager() {
   return server;
 }
 
-std::vector<Variant> BuildParams(const SlotSpec& spec, CallOptions& options) {
+std::vector<Variant> BuildParams(const SlotInfo& info, CallOptions& options) {
   std::vector<Variant> params;
   std::size_t next = 0;
-  for (const auto& param : spec.params) {
+  for (const auto& param : info.params) {
     if (!param.sent()) {
       params.push_back(DefaultValue(param.type));
-    } else if (spec.name == "Login") {
+    } else if (info.name == "Login") {
       // The password is never an argument.
       std::string secret = ReadPassword(options.password, "Master password: ", false);
       params.push_back(com::Variant(com::ToWide(secret)));
@@ -47,27 +47,27 @@ std::vector<Variant> BuildParams(const SlotSpec& spec, CallOptions& options) {
     } else if (next < options.args.size()) {
       params.push_back(ParseCallArgument(options.args[next++], param));
     } else {
-      throw CommandError(std::string(spec.name) + " needs the argument " + std::string(param.name));
+      throw CommandError(std::string(info.name) + " needs the argument " + std::string(param.name));
     }
   }
-  if (next < options.args.size()) throw CommandError("too many arguments for " + std::string(spec.name));
+  if (next < options.args.size()) throw CommandError("too many arguments for " + std::string(info.name));
   return params;
 }
 
 void Call(CallOptions& options) {
-  const SlotSpec* spec = FindSlot(options.operation);
-  if (!spec) throw CommandError("no manager operation is named " + options.operation);
-  std::vector<Variant> params = BuildParams(*spec, options);
+  const SlotInfo* info = FindSlot(options.operation);
+  if (!info) throw CommandError("no manager operation is named " + options.operation);
+  std::vector<Variant> params = BuildParams(*info, options);
   auto server = AttachManager();
   try {
-    InvokeTyped(*server, spec->slot, params);
+    InvokeTyped(*server, info->slot, params);
   } catch (const com::OleException& e) {
     throw CommandError(options.operation + " failed: " + e.what());
   }
-  std::int32_t kind = !spec->params.empty() && spec->params[0].name == "kind" ? params[0].asInt32() : 0;
+  std::int32_t kind = !info->params.empty() && info->params[0].name == "kind" ? params[0].asInt32() : 0;
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  for (std::size_t i = 0; i < spec->params.size(); ++i) {
-    if (spec->params[i].answered()) out[std::string(spec->params[i].name)] = OutValueJson(*spec, spec->params[i], params[i], kind);
+  for (std::size_t i = 0; i < info->params.size(); ++i) {
+    if (info->params[i].answered()) out[std::string(info->params[i].name)] = OutValueJson(*info, info->params[i], params[i], kind);
   }
   std::printf("%s\n", out.dump(options.compact ? -1 : 2).c_str());
 }

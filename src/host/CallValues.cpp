@@ -81,9 +81,9 @@ std::optional<json> BannerJson(TMemoryStream stream) {
   return json{{"contentKind", reply.ContentKind}, {"hint", reply.Hint}, {"contentBytes", reply.Content.Size()}};
 }
 
-std::optional<json> DecodeStream(const SlotSpec& spec, const ParamSpec& param, const com::Variant& value,
+std::optional<json> DecodeStream(const SlotInfo& info, const ParamSpec& param, const com::Variant& value,
                                  std::int32_t kind) {
-  std::string_view op = spec.name, name = param.name;
+  std::string_view op = info.name, name = param.name;
   TMemoryStream stream = StreamOf(value);
   if (name == "matches" || (op == "GetPageRecords" && name == "names")) return StringGroups(stream, 2);
   if (op == "TranslateCaptions") return StringGroups(stream, 1);
@@ -121,7 +121,7 @@ com::Variant ParseCallArgument(const std::string& text, const ParamSpec& param) 
   return com::Variant(com::ByteArray{0, std::move(bytes)});
 }
 
-json OutValueJson(const SlotSpec& spec, const ParamSpec& param, const com::Variant& value,
+json OutValueJson(const SlotInfo& info, const ParamSpec& param, const com::Variant& value,
                             std::int32_t kind) {
   using com::VarType;
   switch (value.type()) {
@@ -137,7 +137,7 @@ json OutValueJson(const SlotSpec& spec, const ParamSpec& param, const com::Varia
       return list;
     }
     case VarType::ByteArray:
-      if (auto decoded = DecodeStream(spec, param, value, kind)) return *decoded;
+      if (auto decoded = DecodeStream(info, param, value, kind)) return *decoded;
       return Hex(value.asByteArray().bytes);
     case VarType::Unknown: break;
   }

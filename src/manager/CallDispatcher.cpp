@@ -22,17 +22,17 @@ Frame ErrorFrame(const Frame& call, com::HRESULT code, const std::string& messag
 }  // namespace
 
 Frame AnswerCall(TManagerService& service, const Frame& call) {
-  const SlotSpec* spec = FindSlot(call.number);
-  if (!spec) return ErrorFrame(call, com::DISP_E_MEMBERNOTFOUND, "the manager has no operation " + std::to_string(call.number));
+  const SlotInfo* info = FindSlot(call.number);
+  if (!info) return ErrorFrame(call, com::DISP_E_MEMBERNOTFOUND, "the manager has no operation " + std::to_string(call.number));
   try {
     service.NoticeOutsideChanges();
-    std::vector<Variant> params = ExpandSent(*spec, call.values);
+    std::vector<Variant> params = ExpandSent(*info, call.values);
     InvokeTyped(service, call.number, params);
     Frame answer;
     answer.kind = FrameKind::Result;
     answer.callId = call.callId;
     answer.number = call.number;
-    answer.values = AnsweredValues(*spec, params);
+    answer.values = AnsweredValues(*info, params);
     return answer;
   } catch (const com::OleException& e) {
     return ErrorFrame(call, e.errorCode(), e.what());

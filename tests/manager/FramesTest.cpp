@@ -89,7 +89,7 @@ TEST(ManagerFrames, InterfacesCannotBeSent) {
 }
 
 TEST(ManagerSlots, RequestsCarryInValuesAndAnswersOutValues) {
-  const SlotSpec* lookup = FindSlot("LookupProfileValue");
+  const SlotInfo* lookup = FindSlot("LookupProfileValue");
   ASSERT_NE(lookup, nullptr);
   EXPECT_EQ(lookup->slot, 7);
   EXPECT_EQ(lookup->SentCount(), 8u);      // five ins and three in-outs
@@ -98,7 +98,7 @@ TEST(ManagerSlots, RequestsCarryInValuesAndAnswersOutValues) {
   EXPECT_EQ(FindSlot(6), nullptr);
   EXPECT_EQ(FindSlot(38), nullptr);
 
-  const SlotSpec& save = *FindSlot("SaveRecord");
+  const SlotInfo& save = *FindSlot("SaveRecord");
   auto params = ExpandSent(save, {Variant(2), Variant(u"k"), Variant(), Variant(u"u"), Variant(com::ByteArray{})});
   EXPECT_EQ(params[2], Variant(u""));  // an empty text arrives as ""
   EXPECT_EQ(params[5], Variant(false));
