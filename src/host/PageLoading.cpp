@@ -1,10 +1,13 @@
 #include "host/PageLoading.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engines/native/Browser.h"
 #include "host/CommandRegistry.h"
 #include "platform/com/WideText.h"
+#include "platform/dom/EventSink.h"
+#include "platform/dom/Events.h"
 #include "platform/win/WindowThread.h"
 
 namespace pelmora::host {
@@ -32,12 +35,23 @@ void WithLoadedPage(
   window.Invoke([&] {
     native::TBrowserHost host(window.Loop());
     auto browser = host.CreateBrowser();
+    // What a frame or a refresh could not load is told, the page still works.
+    std::vector<std::string> navigationErrors;
+    auto events = dom::MakeEventSink(dom::DIID_DWebBrowserEvents2);
+    events->Route(dom::DISPID_NAVIGATEERROR, [&](std::span<com::Variant> args) {
+      navigationErrors.push_back(com::ToUtf8(args[4].asString()));
+      return com::Variant();
+    });
+    events->Connect(com::ComPtr<com::IUnknown>(browser.get()));
     browser->Navigate(address);
-    if (!host.WaitUntilIdle(kLoadTimeout))
-      throw CommandError("cannot load " + target + ": timed out");
+    bool idle = host.WaitUntilIdle(kLoadTimeout);
+    events->Disconnect();
+    if (!idle) throw CommandError("cannot load " + target + ": timed out");
     auto* native = static_cast<native::TBrowser*>(browser.get());
     if (!native->LoadError().empty()) throw CommandError(com::ToUtf8(native->LoadError()));
     if (!browser->Document()) throw CommandError("cannot load " + target + ": nothing was shown");
+    for (const auto& error : navigationErrors)
+      std::fprintf(stderr, "pelmora: warning: %s\n", error.c_str());
     work(browser);
   });
 }
