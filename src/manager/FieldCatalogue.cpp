@@ -3,6 +3,8 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <vector>
+
 namespace pelmora::manager {
 
 namespace {
@@ -15,12 +17,15 @@ constexpr CatalogueField kFields[] = {
     {"Address line 1", "Address"},  {"Address line 2", "Address"},  {"City", "Address"},
     {"State", "Address"},           {"Postcode", "Address"},        {"Country", "Address"},
     {"Company", "Work"},            {"Job title", "Work"},          {"User name", "Account"},
-    {"Password", "Account"},
+    {kPasswordField, "Account"},
 };
 
 struct NameRule {
   std::string_view folded;  // FoldFieldName of a page field name
   std::string_view field;
+  // Too ambiguous to stand for the field as the last word of a longer name
+  // ("boarding_pass", "max_cap").
+  bool wholeNameOnly = false;
 };
 
 // Exact folded names, several languages (English, German, French, Spanish,
@@ -60,11 +65,11 @@ constexpr NameRule kNames[] = {
     {"bundesland", "State"},       {"provincia", "State"},         {"zip", "Postcode"},
     {"zipcode", "Postcode"},       {"postcode", "Postcode"},       {"postalcode", "Postcode"},
     {"plz", "Postcode"},           {"postleitzahl", "Postcode"},   {"codepostal", "Postcode"},
-    {"cp", "Postcode"},            {"codigopostal", "Postcode"},   {"cap", "Postcode"},
+    {"cp", "Postcode", true},      {"codigopostal", "Postcode"},   {"cap", "Postcode", true},
     {"postcodenl", "Postcode"},    {"индекс", "Postcode"},         {"country", "Country"},
     {"land", "Country"},           {"pays", "Country"},            {"pais", "Country"},
     {"país", "Country"},           {"paese", "Country"},           {"страна", "Country"},
-    {"company", "Company"},        {"organization", "Company"},    {"organisation", "Company"},
+    {"company", "Company"},        {"companyname", "Company"},     {"organization", "Company"},    {"organisation", "Company"},
     {"firma", "Company"},          {"unternehmen", "Company"},     {"societe", "Company"},
     {"société", "Company"},        {"empresa", "Company"},         {"azienda", "Company"},
     {"bedrijf", "Company"},        {"компания", "Company"},        {"jobtitle", "Job title"},
@@ -72,7 +77,7 @@ constexpr NameRule kNames[] = {
     {"login", "User name"},        {"userid", "User name"},        {"benutzername", "User name"},
     {"benutzer", "User name"},     {"identifiant", "User name"},   {"usuario", "User name"},
     {"utente", "User name"},       {"gebruikersnaam", "User name"}, {"логин", "User name"},
-    {"password", "Password"},      {"passwd", "Password"},         {"pass", "Password"},
+    {"password", "Password"},      {"passwd", "Password"},         {"pass", "Password", true},
     {"pwd", "Password"},           {"passwort", "Password"},       {"kennwort", "Password"},
     {"motdepasse", "Password"},    {"contraseña", "Password"},     {"contrasena", "Password"},
     {"wachtwoord", "Password"},    {"пароль", "Password"},         {"birthdate", "Birth date"},
@@ -86,6 +91,38 @@ constexpr NameRule kNames[] = {
 // Input types that name their field on their own.
 constexpr NameRule kTypes[] = {
     {"email", "E-mail"}, {"tel", "Phone"}, {"url", "Web site"}, {"password", "Password"}};
+
+// The words of a page field name, folded: separated by anything that is not
+// a letter or digit, and where a lower-case letter meets an upper-case one
+// ("billingEmail") or an upper-case run ends before a word ("HTTPServer").
+// Digits stay with the word before them ("address1").
+std::vector<std::string> FieldNameWords(const std::string& name) {
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
+  std::vector<icu::UnicodeString> words(1);
+  UChar32 previous = 0;
+  for (int32_t i = 0; i < text.length();) {
+    UChar32 c = text.char32At(i);
+    i += U16_LENGTH(c);
+    UChar32 next = i < text.length() ? text.char32At(i) : 0;
+    if (!u_isalnum(c)) {
+      if (!words.back().isEmpty()) words.emplace_back();
+      previous = 0;
+      continue;
+    }
+    bool camel = u_isupper(c) && (u_islower(previous) || (u_isupper(previous) && u_islower(next)));
+    if (camel && !words.back().isEmpty()) words.emplace_back();
+    words.back().append(c);
+    previous = c;
+  }
+  if (words.back().isEmpty()) words.pop_back();
+  std::vector<std::string> folded;
+  for (auto& word : words) {
+    std::string utf8;
+    word.foldCase().toUTF8String(utf8);
+    folded.push_back(std::move(utf8));
+  }
+  return folded;
+}
 
 }  // namespace
 
@@ -110,10 +147,15 @@ std::string BuiltInFieldFor(const std::string& name, const std::string& type) {
   for (const auto& rule : kNames) {
     if (rule.folded == folded) return std::string(rule.field);
   }
-  // "billing_email", "customer[firstname]": a known name at the end of a longer one.
-  for (const auto& rule : kNames) {
-    if (rule.folded.size() >= 4 && folded.size() > rule.folded.size() && folded.ends_with(rule.folded)) {
-      return std::string(rule.field);
+  // A known name as the last words of a longer one ("billing_email",
+  // "customer[first_name]", "billingEmail"), never as the end of a word
+  // ("compass"); the most words that match win ("customerFirstName").
+  std::vector<std::string> words = FieldNameWords(name);
+  for (std::size_t first = 1; first < words.size(); ++first) {
+    std::string tail;
+    for (std::size_t i = first; i < words.size(); ++i) tail += words[i];
+    for (const auto& rule : kNames) {
+      if (!rule.wholeNameOnly && rule.folded == tail) return std::string(rule.field);
     }
   }
   std::string foldedType = FoldFieldName(type);
@@ -121,6 +163,10 @@ std::string BuiltInFieldFor(const std::string& name, const std::string& type) {
     if (rule.folded == foldedType) return std::string(rule.field);
   }
   return {};
+}
+
+bool IsCredentialField(const std::string& fieldName) {
+  return BuiltInFieldFor(fieldName, {}) == kPasswordField;
 }
 
 }  // namespace pelmora::manager

@@ -4,6 +4,7 @@
 // (or any std::exception) with a one-line message.
 #include <CLI/CLI.hpp>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,8 +32,12 @@ class CommandFailure : public std::runtime_error {
   int exitCode_;
 };
 
+class TVault;
+
 // --password-file and --password-fd on a subcommand.
 void AddPasswordOptions(CLI::App& command, PasswordSource& source);
+// Opens the vault and unlocks it with the master password from the source.
+std::unique_ptr<TVault> OpenUnlocked(const CommandContext& context, const PasswordSource& source);
 
 void InstallVaultCommands(CLI::App& app, CommandContext& context);   // init, serve, import, export
 void InstallProfileCommands(CLI::App& app, CommandContext& context);  // profile ..., setting ...

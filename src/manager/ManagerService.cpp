@@ -1,5 +1,7 @@
 #include "manager/ManagerService.h"
 
+#include <chrono>
+
 #include "common/CommaText.h"
 #include "common/PlmServerBridge.h"
 #include "common/StreamPrimitives.h"
@@ -16,15 +18,19 @@ namespace pelmora::manager {
 
 namespace {
 
-constexpr const char* kCustomGroup = "Custom";
 constexpr const char* kCollectedLabel = "collected_values.value";
 
 [[noreturn]] void Refuse(const std::string& message) { throw com::OleException(message, com::E_INVALIDARG); }
 
 }  // namespace
 
-TManagerService::TManagerService(TVault& vault, std::string dataDir, EventRaiser raise)
-    : vault_(vault), profiles_(vault), records_(vault), dataDir_(std::move(dataDir)), raise_(std::move(raise)) {
+TManagerService::TManagerService(TVault& vault, std::string dataDir, EventRaiser raise, TLoginThrottle::Now now)
+    : vault_(vault),
+      profiles_(vault),
+      records_(vault),
+      dataDir_(std::move(dataDir)),
+      raise_(std::move(raise)),
+      loginThrottle_(std::move(now)) {
   dataVersion_ = vault_.db().DataVersion();
   lexiconRevision_ = GetSetting(vault_.db(), setting::kLexiconRevision);
   language_ = GetSetting(vault_.db(), setting::kLanguage);
@@ -72,14 +78,33 @@ std::int64_t TManagerService::ActiveProfileId() {
   return *id;
 }
 
+std::int64_t TManagerService::DefaultsProfileId() { return profiles_.Find({}).value_or(kAllProfiles); }
+
 // --- session -------------------------------------------------------------
 
 void TManagerService::Login(const WideString& password) {
   std::string secret = U8(password);
-  bool wasLocked = !vault_.Unlocked();
-  bool accepted = !secret.empty() && vault_.Unlock(secret);
+  try {
+    UnlockWith(secret);
+  } catch (...) {
+    std::fill(secret.begin(), secret.end(), '\0');
+    throw;
+  }
   std::fill(secret.begin(), secret.end(), '\0');
-  if (!accepted) throw com::OleException("Wrong password", com::E_ACCESSDENIED);
+}
+
+void TManagerService::UnlockWith(const std::string& password) {
+  if (auto wait = loginThrottle_.WaitLeft(); wait > TLoginThrottle::Clock::duration::zero()) {
+    auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+    throw com::OleException("Too many wrong passwords: try again in " + std::to_string(seconds) + " s",
+                            com::E_ACCESSDENIED);
+  }
+  bool wasLocked = !vault_.Unlocked();
+  if (password.empty() || !vault_.Unlock(password)) {
+    loginThrottle_.Failed();
+    throw com::OleException("Wrong password", com::E_ACCESSDENIED);
+  }
+  loginThrottle_.Succeeded();
   if (wasLocked) Raise(kDispOnLogin, {Variant(true)});
 }
 
@@ -99,12 +124,12 @@ void TManagerService::GetProfiles(Variant& names, WideString& active) {
 void TManagerService::GetProfileFields(Variant& fields, WordBool& needLogin) {
   needLogin = WordBool::from(!vault_.Unlocked());
   if (needLogin) return;
-  std::int64_t profile = ActiveProfileId();
+  // The second column is only handed back with the user's choice: it carries
+  // no value, so that listing the fields reveals nothing of the profile.
   Variant::StringArray triples;
   for (const auto& field : profiles_.Fields()) {
-    auto values = profiles_.Values(profile, field.id);
     triples.push_back(W(field.name));
-    triples.push_back(W(values.empty() ? std::string() : values.front()));
+    triples.push_back(WideString());
     triples.push_back(W(field.group));
   }
   fields = std::move(triples);
@@ -119,20 +144,24 @@ void TManagerService::SelectProfile(const WideString& name) {
   Changed();
 }
 
-std::optional<ProfileField> TManagerService::ResolveField(const std::string& pageKey, const std::string& name,
-                                                          const std::string& type, const std::string& bound) {
+std::optional<TManagerService::ResolvedField> TManagerService::ResolveField(const std::string& pageKey,
+                                                                            const std::string& name,
+                                                                            const std::string& type,
+                                                                            const std::string& bound) {
   if (!bound.empty()) {
     auto field = profiles_.FindField(bound);
+    if (!field) return std::nullopt;
     // The page field is bound to this profile field from now on.
-    if (field && !name.empty()) vault_.db().Transaction([&] { profiles_.PutBinding(pageKey, name, field->id); });
-    return field;
+    if (!name.empty()) vault_.db().Transaction([&] { profiles_.PutBinding(pageKey, name, field->id); });
+    return ResolvedField{*field, true};
   }
   if (name.empty()) return std::nullopt;
-  if (auto field = profiles_.FieldForBinding(pageKey, name)) return field;
-  if (auto field = profiles_.FieldForSynonym(name)) return field;
+  if (auto field = profiles_.FieldForBinding(pageKey, name)) return ResolvedField{*field, true};
+  if (auto field = profiles_.FieldForSynonym(name)) return ResolvedField{*field, false};
   std::string builtIn = BuiltInFieldFor(name, type);
   if (builtIn.empty()) return std::nullopt;
-  return profiles_.FindField(builtIn);
+  if (auto field = profiles_.FindField(builtIn)) return ResolvedField{*field, false};
+  return std::nullopt;
 }
 
 void TManagerService::LookupProfileValue(const WideString& profile, const WideString&, const WideString& type,
@@ -145,15 +174,20 @@ void TManagerService::LookupProfileValue(const WideString& profile, const WideSt
   if (needLogin) return;
   auto profileId = profiles_.Find(U8(profile));
   if (!profileId) return;
-  auto field = ResolveField(PageKeyOf(U8(url)), U8(name), U8(type), U8(profileField));
-  if (!field) return;
-  auto values = profiles_.Values(*profileId, field->id);
+  auto resolved = ResolveField(PageKeyOf(U8(url)), U8(name), U8(type), U8(profileField));
+  if (!resolved) return;
+  // Names and addresses may be offered on any page; a password goes only
+  // where the user bound the field on that page (a card stored for the page
+  // brings its own values and never comes here).
+  bool credential = IsCredentialField(resolved->field.name) || FoldFieldName(U8(type)) == "password";
+  if (credential && !resolved->chosenForPage) return;
+  auto values = profiles_.Values(*profileId, resolved->field.id);
   if (values.empty()) return;
   std::vector<std::u16string> others;
   for (std::size_t i = 1; i < values.size(); ++i) others.push_back(W(values[i]));
   auto countries = CountryAlternatives(values.front());
   for (const auto& other : countries) others.push_back(W(other));
-  profileField = W(field->name);
+  profileField = W(resolved->field.name);
   value = W(values.front());
   // Other names of a country are matched through the lexicon against list options.
   valueKind = countries.empty() ? vkPlain : vkSynonyms;
@@ -174,7 +208,7 @@ void TManagerService::PutFieldValue(std::int32_t, const WideString& profileField
   if (needLogin) return;
   if (profileField.empty() || value.empty()) Refuse("a profile field and a value are needed");
   bool added = vault_.db().Transaction([&] {
-    std::int64_t field = profiles_.EnsureField(U8(profileField), kCustomGroup);
+    std::int64_t field = profiles_.EnsureField(U8(profileField), kCustomFieldGroup);
     return profiles_.AddValue(ActiveProfileId(), field, U8(value));
   });
   if (added) Changed();

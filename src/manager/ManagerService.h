@@ -11,6 +11,7 @@
 
 #include "common/PlmServer.h"
 #include "manager/Catalogue.h"
+#include "manager/LoginThrottle.h"
 #include "manager/ProfileStore.h"
 #include "manager/RecordStore.h"
 #include "manager/Vault.h"
@@ -23,7 +24,8 @@ using EventRaiser = std::function<void(com::DISPID id, std::vector<Variant> args
 
 class TManagerService : public com::Object<IPlmServer> {
  public:
-  TManagerService(TVault& vault, std::string dataDir, EventRaiser raise);
+  TManagerService(TVault& vault, std::string dataDir, EventRaiser raise,
+                  TLoginThrottle::Now now = TLoginThrottle::Clock::now);
 
   com::HRESULT GetIDOfName(const std::u16string& name, com::DISPID* id) override;
   com::HRESULT Invoke(com::DISPID id, std::span<Variant> args, Variant* result) override;
@@ -70,6 +72,11 @@ class TManagerService : public com::Object<IPlmServer> {
   void SetDefaultSettings(std::int32_t packed) override;
   void PutFieldValues(const WideString& values) override;
 
+  // Unlocks the vault with the master password: every login of this process
+  // (the socket's Login, the web UI) comes here, so that all share one
+  // throttle. Raises "Wrong password" (E_ACCESSDENIED), or the same code at
+  // once, unchecked, while the wait after a wrong password runs.
+  void UnlockWith(const std::string& password);
   // Locks the vault (idle time, shutdown) and tells the clients when it was open.
   void LockVault();
   // Tells the clients about changes another process (an admin command) made
@@ -85,8 +92,17 @@ class TManagerService : public com::Object<IPlmServer> {
   void Store(std::int64_t kind, const std::string& key, const std::string& name, const std::string& url,
              const Blob& data, const Blob& structure);
   std::string FindSameData(std::int64_t kind, const std::string& key, const Blob& data);
-  std::optional<ProfileField> ResolveField(const std::string& pageKey, const std::string& name,
-                                           const std::string& type, const std::string& bound);
+  struct ResolvedField {
+    ProfileField field;
+    bool chosenForPage = false;  // the user bound the page field to it on that page
+  };
+  std::optional<ResolvedField> ResolveField(const std::string& pageKey, const std::string& name,
+                                            const std::string& type, const std::string& bound);
+  // The profile whose defaults apply: the active one, or none but the
+  // all-profiles defaults when the vault has no profile.
+  std::int64_t DefaultsProfileId();
+  // A name no record of the key has: its host, then "host 2", "host 3", ...
+  std::string UnusedName(const std::string& key);
   const TCatalogue& Catalogue();
 
   TVault& vault_;
@@ -94,6 +110,7 @@ class TManagerService : public com::Object<IPlmServer> {
   TRecordStore records_;
   std::string dataDir_;
   EventRaiser raise_;
+  TLoginThrottle loginThrottle_;
   std::map<std::string, TCatalogue> catalogues_;
   std::int64_t dataVersion_ = 0;
   std::string lexiconRevision_;

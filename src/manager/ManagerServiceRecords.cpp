@@ -46,11 +46,20 @@ Blob TManagerService::Fetch(std::int64_t kind, const std::string& key, const std
   return records_.Data(row->id);
 }
 
+std::string TManagerService::UnusedName(const std::string& key) {
+  std::string base = HostOf(key), name = base;
+  for (int n = 2; records_.Find(key, name); ++n) name = base + " " + std::to_string(n);
+  return name;
+}
+
 void TManagerService::Store(std::int64_t kind, const std::string& key, const std::string& name,
                             const std::string& url, const Blob& data, const Blob& structure) {
-  if (name.empty()) Refuse("a record needs a name");
   if (data.empty()) Refuse("a record needs data");
-  vault_.db().Transaction([&] { records_.Save(kind, key, name, url, data, structure); });
+  vault_.db().Transaction([&] {
+    // A record stored without asking the user (on submit) comes without a
+    // name: it gets the one the store dialog would have suggested.
+    records_.Save(kind, key, name.empty() ? UnusedName(key) : name, url, data, structure);
+  });
   Changed();
 }
 
@@ -71,7 +80,7 @@ std::string TManagerService::FindSameData(std::int64_t kind, const std::string& 
 
 void TManagerService::ListRecords(const WideString& key, Variant& lines, WideString& suggestedName) {
   std::string k = U8(key);
-  std::int64_t profile = ActiveProfileId();
+  std::int64_t profile = DefaultsProfileId();
   auto rows = records_.List(k);
   Variant::StringArray list;
   for (const auto& row : rows) {
@@ -79,9 +88,7 @@ void TManagerService::ListRecords(const WideString& key, Variant& lines, WideStr
     list.push_back(W((isDefault ? "1=" : "0=") + row.name));
   }
   lines = std::move(list);
-  std::string base = HostOf(k), name = base;
-  for (int n = 2; records_.Find(k, name); ++n) name = base + " " + std::to_string(n);
-  suggestedName = W(name);
+  suggestedName = W(UnusedName(k));
 }
 
 void TManagerService::RemoveRecord(const WideString& key, const WideString& name, WordBool& needLogin) {
@@ -144,7 +151,7 @@ void TManagerService::MatchPage(const WideString& key, const Variant& formSet, V
       if (score > bestScore) bestScore = score, best = row.name;
     }
   }
-  std::string chosen = records_.DefaultName(k, kKindFormCard, ActiveProfileId());
+  std::string chosen = records_.DefaultName(k, kKindFormCard, DefaultsProfileId());
   if (chosen.empty()) chosen = best;
   matches = NamePairs(fitting);
   defaultSet = W(chosen.empty() ? std::string() : k);
@@ -195,7 +202,7 @@ void TManagerService::GetPageRecords(std::int32_t kind, const WideString& key, V
   CheckRecordKind(kind);
   std::string k = U8(key);
   names = NamePairs(records_.List(k, kind));
-  defaultName = W(records_.DefaultName(k, kind, ActiveProfileId()));
+  defaultName = W(records_.DefaultName(k, kind, DefaultsProfileId()));
 }
 
 void TManagerService::FetchRecord(std::int32_t kind, const WideString& key, const WideString& name,

@@ -11,6 +11,9 @@
 
 namespace pelmora::manager {
 
+// The group of the fields the user adds himself.
+inline constexpr const char* kCustomFieldGroup = "Custom";
+
 struct ProfileField {
   std::int64_t id = 0;
   std::string name;

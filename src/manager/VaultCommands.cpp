@@ -26,15 +26,6 @@ struct VaultOptions {
   std::string file;
 };
 
-std::unique_ptr<TVault> OpenUnlocked(const CommandContext& context, const PasswordSource& source) {
-  auto vault = TVault::Open(context.vaultPath);
-  std::string password = ReadPassword(source, "Master password: ", false);
-  bool accepted = vault->Unlock(password);
-  std::fill(password.begin(), password.end(), '\0');
-  if (!accepted) throw CommandFailure("Wrong password");
-  return vault;
-}
-
 void Init(CommandContext& context, const VaultOptions& options) {
   KdfCost cost = KdfCost::Default();
   if (options.kdfOps) cost.opsLimit = options.kdfOps;
@@ -83,6 +74,15 @@ void Export(CommandContext& context, const VaultOptions& options) {
 }
 
 }  // namespace
+
+std::unique_ptr<TVault> OpenUnlocked(const CommandContext& context, const PasswordSource& source) {
+  auto vault = TVault::Open(context.vaultPath);
+  std::string password = ReadPassword(source, "Master password: ", false);
+  bool accepted = vault->Unlock(password);
+  std::fill(password.begin(), password.end(), '\0');
+  if (!accepted) throw CommandFailure("Wrong password");
+  return vault;
+}
 
 void AddPasswordOptions(CLI::App& command, PasswordSource& source) {
   command.add_option("--password-file", source.file, "Read the master password from the first line of FILE");

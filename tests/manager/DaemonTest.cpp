@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "ManagerFixture.h"
@@ -15,6 +17,8 @@
 #include "common/ManagerLookup.h"
 #include "common/ManagerSocket.h"
 #include "common/PlmServerEvents.h"
+#include "common/StreamPrimitives.h"
+#include "common/TransitRecords.h"
 #include "platform/com/Exception.h"
 #include "platform/com/RunningObjects.h"
 #include "platform/com/WideText.h"
@@ -73,7 +77,6 @@ TEST_F(DaemonTest, EventsReachTheClientsWindowThread) {
   WordBool needLogin;
   server->PutFieldValue(0, u"First name", u"Ann", needLogin);
   EXPECT_TRUE(needLogin);
-  EXPECT_THROW(server->Login(u"wrong"), com::OleException);
   server->Login(com::ToWide(kPassword));
   EXPECT_TRUE(log.WaitFor("login"));
   server->PutFieldValue(0, u"First name", u"Ann", needLogin);
@@ -85,6 +88,82 @@ TEST_F(DaemonTest, EventsReachTheClientsWindowThread) {
   EXPECT_TRUE(log.WaitFor("language"));
   ASSERT_EQ(fixture_.Run({"lock"}).exitCode, 0);
   EXPECT_TRUE(log.WaitFor("logout"));
+}
+
+TEST_F(DaemonTest, ACardStoredWithoutANameIsNamedAndKept) {
+  fixture_.StartDaemon(true);
+  auto server = Attach();
+  ASSERT_TRUE(server);
+  // A submitted form stored without asking: the card comes without a name.
+  TTransitFormCard card;
+  card.Url = u"https://www.shop.example/login";
+  card.Method = u"post";
+  card.Active = true;
+  card.Fields = {{0, u"user", u"input", u"text", u"", u"ann", vkPlain, u""}};
+  TMemoryStream stream;
+  TTransitFormSet{{card}}.SaveToStream(stream);
+  Variant data;
+  StreamToVariant(stream, data);
+  const std::u16string key = u"https://shop.example/login";
+  WordBool saved, needLogin;
+  server->SaveFormCard(key, u"", u"https://www.shop.example/login", data, saved, needLogin);
+  EXPECT_TRUE(saved);
+  server->SaveFormCard(key, u"", u"https://www.shop.example/login", data, saved, needLogin);
+  EXPECT_TRUE(saved);
+
+  Variant lines;
+  com::WideString suggested;
+  server->ListRecords(key, lines, suggested);
+  EXPECT_EQ(lines, Variant(Variant::StringArray{u"0=shop.example", u"0=shop.example 2"}));
+  Variant fetched;
+  server->FetchFormSet(key, u"shop.example", u"", fetched, needLogin);
+  EXPECT_EQ(fetched, data);
+}
+
+TEST_F(DaemonTest, ProfileSetReadsTheValueFromStdinAndTellsTheClients) {
+  fixture_.StartDaemon(true);
+  auto server = Attach();
+  ASSERT_TRUE(server);
+  EventLog log;
+  log.sink->Connect(server.query<com::IUnknown>());
+  const std::string value = "Unique-Annika-7781";
+  auto set = fixture_.Run({"profile", "set", "Default", "First name", "--password-file", fixture_.passwordFile()},
+                          ManagerProgram(), value + "\n");
+  ASSERT_EQ(set.exitCode, 0) << set.err;
+  EXPECT_EQ(set.out, "set \"First name\" of profile \"Default\"\n");
+  EXPECT_TRUE(log.WaitFor("database"));
+  auto lookUp = [&](const std::u16string& name) {
+    com::WideString field, found, alternatives;
+    std::int32_t kind = vkPlain;
+    WordBool ok, needLogin;
+    server->LookupProfileValue(u"", u"input", u"text", name, u"https://a.example", field, kind, found, alternatives,
+                               ok, needLogin);
+    return found;
+  };
+  EXPECT_EQ(lookUp(u"firstname"), com::ToWide(value));
+  for (const auto& file : {fixture_.vaultPath(), fixture_.vaultPath() + "-wal"}) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(value), std::string::npos) << "the value is in the clear in " << file;
+  }
+
+  auto added = fixture_.Run({"profile", "set", "Default", "Nickname", "--password-file", fixture_.passwordFile()},
+                            ManagerProgram(), "annie\n");
+  EXPECT_EQ(added.out, "set \"Nickname\" of profile \"Default\" (a new field in the group Custom)\n");
+  auto cleared = fixture_.Run({"profile", "set", "Default", "First name", "--password-file", fixture_.passwordFile()},
+                              ManagerProgram(), "\n");
+  EXPECT_EQ(cleared.out, "cleared \"First name\" of profile \"Default\"\n");
+  EXPECT_EQ(lookUp(u"firstname"), u"");
+
+  // Never from the command line, never for a profile that does not exist.
+  auto inArgs = fixture_.Run(
+      {"profile", "set", "Default", "First name", value, "--password-file", fixture_.passwordFile()});
+  EXPECT_NE(inArgs.exitCode, 0);
+  EXPECT_EQ(lookUp(u"firstname"), u"");
+  auto nobody = fixture_.Run({"profile", "set", "Nobody", "First name", "--password-file", fixture_.passwordFile()},
+                             ManagerProgram(), "x\n");
+  EXPECT_NE(nobody.exitCode, 0);
+  EXPECT_NE(nobody.err.find("no profile is named \"Nobody\""), std::string::npos) << nobody.err;
 }
 
 TEST_F(DaemonTest, SocketIsPrivate) {
@@ -249,6 +328,10 @@ TEST_F(DaemonTest, CallCommandPrintsOutValuesAsJson) {
   auto wrong = fixture_.Run({"call", "Login", "--password-file", fixture_.dir() + "/wrong"}, HostProgram());
   EXPECT_NE(wrong.exitCode, 0);
   EXPECT_NE(wrong.err.find("Wrong password"), std::string::npos) << wrong.err;
+  // The next try, right at once, is refused without being checked.
+  auto soon = fixture_.Run({"unlock", "--password-file", fixture_.passwordFile()});
+  EXPECT_NE(soon.exitCode, 0);
+  EXPECT_NE(soon.err.find("Too many wrong passwords: try again in 1 s"), std::string::npos) << soon.err;
 }
 
 }  // namespace

@@ -26,15 +26,15 @@ std::string Slurp(const std::string& path) {
   return text.str();
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& out, const std::string& err) {
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& out, const std::string& err,
+            const std::string& in = "/dev/null") {
   pid_t pid = ::fork();
   if (pid == 0) {
     int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(o, 1);
     ::dup2(e, 2);
-    int in = ::open("/dev/null", O_RDONLY);
-    ::dup2(in, 0);
+    ::dup2(::open(in.c_str(), O_RDONLY), 0);
     ::setsid();  // no controlling terminal: a missing password must not prompt
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -70,12 +70,13 @@ std::string TManagerFixture::WriteFile(const std::string& name, const std::strin
   return path;
 }
 
-CommandResult TManagerFixture::Run(const std::vector<std::string>& args, const std::string& program) {
+CommandResult TManagerFixture::Run(const std::vector<std::string>& args, const std::string& program,
+                                   const std::optional<std::string>& input) {
   std::vector<std::string> argv{program};
   if (program == ManagerProgram()) argv.insert(argv.end(), {"--vault", vaultPath(), "--socket", socketPath()});
   argv.insert(argv.end(), args.begin(), args.end());
   ::setenv("PELMORA_MANAGER_SOCKET", socketPath().c_str(), 1);
-  pid_t pid = Spawn(argv, dir_ + "/out.txt", dir_ + "/err.txt");
+  pid_t pid = Spawn(argv, dir_ + "/out.txt", dir_ + "/err.txt", input ? WriteFile("in.txt", *input) : "/dev/null");
   int status = 0;
   ::waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir_ + "/out.txt"), Slurp(dir_ + "/err.txt")};

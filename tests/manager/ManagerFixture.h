@@ -4,6 +4,7 @@
 // started in it and stopped at the end.
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,10 @@ class TManagerFixture {
   std::string socketPath() const { return dir_ + "/run/manager.sock"; }
   std::string passwordFile() const { return dir_ + "/password"; }
 
-  // Runs pelmora-manager with --vault/--socket pointing here; waits for it.
-  CommandResult Run(const std::vector<std::string>& args, const std::string& program = ManagerProgram());
+  // Runs pelmora-manager with --vault/--socket pointing here, with the input
+  // (else /dev/null) as its standard input; waits for it.
+  CommandResult Run(const std::vector<std::string>& args, const std::string& program = ManagerProgram(),
+                    const std::optional<std::string>& input = std::nullopt);
   // Starts `serve` and waits until its socket answers.
   void StartDaemon(bool unlocked = false);
   // Sends a signal and waits for the process; answers its wait status.

@@ -15,7 +15,8 @@ void ServiceTest::SetUp() {
   vault_->Lock();
   service_ = com::MakeObject<manager::TManagerService>(
       *vault_, manager::DefaultDataDir(),
-      [this](com::DISPID id, std::vector<com::Variant> args) { events_.emplace_back(id, std::move(args)); });
+      [this](com::DISPID id, std::vector<com::Variant> args) { events_.emplace_back(id, std::move(args)); },
+      [this] { return now_; });
 }
 
 void ServiceTest::TearDown() {

@@ -26,6 +26,8 @@ class ServiceTest : public ::testing::Test {
   std::unique_ptr<manager::TVault> vault_;
   com::ComPtr<manager::TManagerService> service_;
   std::vector<std::pair<com::DISPID, std::vector<com::Variant>>> events_;
+  // The service's clock: it stands still unless a test moves it.
+  manager::TLoginThrottle::Clock::time_point now_{std::chrono::hours(1)};
 };
 
 inline constexpr const char* kServicePassword = "pass phrase";

@@ -31,9 +31,11 @@ TEST_F(ServiceTest, LoginUnlocksAndReportsEachChange) {
     EXPECT_EQ(e.errorCode(), com::E_ACCESSDENIED);
     EXPECT_STREQ(e.what(), "Wrong password");
   }
+  now_ += std::chrono::seconds(1);
   EXPECT_THROW(service_->Login(u""), com::OleException);
   EXPECT_TRUE(TakeEvents().empty());
 
+  now_ += std::chrono::seconds(2);
   Login();
   Login();  // already open: no second event
   service_->IsLoggedIn(in);
@@ -47,6 +49,58 @@ TEST_F(ServiceTest, LoginUnlocksAndReportsEachChange) {
   service_->Logout();
   ASSERT_EQ(events_.size(), 1u);
   EXPECT_EQ(events_[0].second.at(0), Variant(false));
+}
+
+// The message of the Login's refusal; empty when it was accepted.
+std::string LoginAnswer(manager::TManagerService& service, const WideString& password) {
+  try {
+    service.Login(password);
+    return {};
+  } catch (const com::OleException& e) {
+    EXPECT_EQ(e.errorCode(), com::E_ACCESSDENIED);
+    return e.what();
+  }
+}
+
+TEST_F(ServiceTest, EachWrongPasswordDoublesTheWaitBeforeTheNextTry) {
+  using std::chrono::seconds;
+  const std::string wrong = "Wrong password";
+  EXPECT_EQ(LoginAnswer(*service_, u"guess 1"), wrong);
+  // While the wait runs even the right password is refused, unchecked.
+  EXPECT_EQ(LoginAnswer(*service_, u"pass phrase"), "Too many wrong passwords: try again in 1 s");
+  now_ += seconds(1);
+  EXPECT_EQ(LoginAnswer(*service_, u"guess 2"), wrong);
+  now_ += seconds(1);
+  EXPECT_EQ(LoginAnswer(*service_, u"guess 3"), "Too many wrong passwords: try again in 1 s");
+  now_ += seconds(1);
+  EXPECT_EQ(LoginAnswer(*service_, u"guess 3"), wrong);
+  EXPECT_EQ(LoginAnswer(*service_, u"pass phrase"), "Too many wrong passwords: try again in 4 s");
+  now_ += seconds(4);
+  EXPECT_EQ(LoginAnswer(*service_, u"pass phrase"), "");
+  // A right password starts the count again.
+  EXPECT_EQ(LoginAnswer(*service_, u"guess 4"), wrong);
+  now_ += seconds(1);
+  EXPECT_EQ(LoginAnswer(*service_, u"pass phrase"), "");
+}
+
+TEST(LoginThrottle, WaitsDoubleFromOneSecondUpToAMinute) {
+  using std::chrono::seconds;
+  manager::TLoginThrottle::Clock::time_point now{};
+  manager::TLoginThrottle throttle([&] { return now; });
+  EXPECT_EQ(throttle.WaitLeft(), seconds(0));
+  for (int expected : {1, 2, 4, 8, 16, 32, 60, 60}) {
+    throttle.Failed();
+    EXPECT_EQ(throttle.WaitLeft(), seconds(expected));
+    now += seconds(expected - 1);
+    EXPECT_EQ(throttle.WaitLeft(), seconds(1));
+    now += seconds(1);
+    EXPECT_EQ(throttle.WaitLeft(), seconds(0));
+  }
+  throttle.Failed();
+  throttle.Succeeded();
+  EXPECT_EQ(throttle.WaitLeft(), seconds(0));
+  throttle.Failed();
+  EXPECT_EQ(throttle.WaitLeft(), seconds(1));
 }
 
 TEST_F(ServiceTest, SecretOperationsAskForLoginWhileLocked) {
@@ -200,7 +254,64 @@ TEST_F(ServiceTest, MailCardsAreFoundByTheirData) {
   service_->FetchRecord(kRecordNavigation, kKey, u"Greeting", kKey, fetched, needLogin);
   EXPECT_TRUE(fetched.isEmpty());  // another kind
   EXPECT_THROW(service_->SaveRecord(5, kKey, u"X", kKey, data, saved, needLogin), com::OleException);
-  EXPECT_THROW(service_->SaveRecord(kRecordMail, kKey, u"", kKey, data, saved, needLogin), com::OleException);
+}
+
+TEST_F(ServiceTest, RecordsStoredWithoutANameAreNamedAfterTheirHost) {
+  Login();
+  WordBool saved, needLogin;
+  Variant lines;
+  WideString suggested;
+  service_->ListRecords(kKey, lines, suggested);
+  EXPECT_EQ(suggested, u"shop.example");
+  // Two cards stored on submit, without asking, then a mail card.
+  auto card = [](const char16_t* user) { return SetVariant({TextCard(kKey, {{u"user", u"text", user}})}); };
+  service_->SaveFormCard(kKey, u"", kKey, card(u"ann"), saved, needLogin);
+  EXPECT_TRUE(saved);
+  service_->SaveFormCard(kKey, u"", kKey, card(u"bob"), saved, needLogin);
+  EXPECT_TRUE(saved);
+  service_->SaveRecord(kRecordMail, kKey, u"", kKey, Variant(com::ByteArray{0, {1}}), saved, needLogin);
+  EXPECT_TRUE(saved);
+  service_->ListRecords(kKey, lines, suggested);
+  EXPECT_EQ(lines, Variant(Variant::StringArray{u"0=shop.example", u"0=shop.example 2", u"0=shop.example 3"}));
+  EXPECT_EQ(suggested, u"shop.example 4");
+  Variant fetched;
+  service_->FetchFormSet(kKey, u"shop.example 2", kKey, fetched, needLogin);
+  EXPECT_EQ(SetOf(fetched).Cards.at(0).Fields.at(0).Value, u"bob");
+  EXPECT_THROW(service_->SaveRecord(kRecordMail, kKey, u"", kKey, Variant(), saved, needLogin), com::OleException);
+}
+
+TEST_F(ServiceTest, AVaultWithoutProfilesStillListsMatchesAndNamesRecords) {
+  Login();
+  WordBool saved, needLogin, found;
+  auto card = TextCard(kKey, {{u"user", u"text", u"ann"}});
+  service_->SaveFormCard(kKey, u"Ann", kKey, SetVariant({card}), saved, needLogin);
+  service_->SaveRecord(kRecordNavigation, kKey, u"Steps", kKey, Variant(com::ByteArray{0, {7}}), saved, needLogin);
+  service_->MakeDefault(kKey, u"Steps", u"", WordBool::from(true));
+  service_->MakeDefault(kKey, u"Ann", u"", WordBool::from(false));
+  vault_->db().Exec("DELETE FROM defaults WHERE profile_id <> 0; DELETE FROM profiles");
+
+  Variant lines, names, matches, fields;
+  WideString suggested, defaultName, defaultSet, defaultCard, active;
+  service_->ListRecords(kKey, lines, suggested);
+  EXPECT_EQ(lines, Variant(Variant::StringArray{u"0=Ann", u"1=Steps"}));
+  service_->GetPageRecords(kRecordNavigation, kKey, names, defaultName);
+  EXPECT_EQ(defaultName, u"Steps");  // a default for all profiles needs none
+  service_->MatchPage(kKey, SetVariant({TextCard(u"", {{u"user", u"text", u""}})}), matches, defaultSet, defaultCard,
+                      found);
+  EXPECT_EQ(defaultCard, u"Ann");
+  service_->GetProfiles(names, active);
+  EXPECT_EQ(active, u"");
+  service_->GetProfileFields(fields, needLogin);
+  EXPECT_FALSE(fields.asStringArray().empty());
+  WideString field, value, alternatives;
+  std::int32_t kind = vkPlain;
+  service_->LookupProfileValue(u"", u"input", u"text", u"user", kKey, field, kind, value, alternatives, found,
+                               needLogin);
+  EXPECT_FALSE(found);
+  EXPECT_FALSE(needLogin);
+  // What belongs to a profile has no place to go.
+  EXPECT_THROW(service_->PutFieldValue(0, u"First name", u"Ann", needLogin), com::OleException);
+  EXPECT_THROW(service_->MakeDefault(kKey, u"Ann", u"", WordBool::from(false)), com::OleException);
 }
 
 struct Lookup {
@@ -264,6 +375,34 @@ TEST_F(LookupTest, AnswersOtherValuesAndCountryNames) {
   EXPECT_NE(std::find(names.begin(), names.end(), u"DE"), names.end());
 }
 
+TEST_F(LookupTest, APasswordGoesOnlyWhereTheUserBoundTheFieldOnThatSite) {
+  WordBool needLogin;
+  service_->PutFieldValue(0, u"Password", u"s3cret", needLogin);
+  service_->PutSynonym(u"Password", u"pin", -1);
+  // Neither the table, nor the input's type, nor a learned synonym is enough.
+  EXPECT_FALSE(Ask(u"password", u"password").found);
+  EXPECT_FALSE(Ask(u"login_password", u"text").found);
+  EXPECT_FALSE(Ask(u"secret", u"password").found);
+  EXPECT_FALSE(Ask(u"pin").found);
+  // A password input takes no other profile value unbound either.
+  EXPECT_FALSE(Ask(u"email", u"password").found);
+  EXPECT_FALSE(Ask(u"compass").found);
+  EXPECT_EQ(Ask(u"billingEmail").value, u"ann@example.org");  // profile values go anywhere
+
+  // The user binds the field on this site: from now on it is filled there, and only there.
+  Lookup chosen = Ask(u"pw", u"password", u"Password");
+  EXPECT_TRUE(chosen.found);
+  EXPECT_EQ(chosen.value, u"s3cret");
+  EXPECT_EQ(Ask(u"pw", u"password").value, u"s3cret");
+  EXPECT_EQ(Ask(u"pw", u"password", u"", u"https://shop.example/form/").value, u"s3cret");
+  EXPECT_FALSE(Ask(u"pw", u"password", u"", u"http://shop.example/form").found);  // not without TLS
+  EXPECT_FALSE(Ask(u"pw", u"password", u"", u"https://evil.example/form").found);
+  EXPECT_FALSE(Ask(u"password", u"password").found);  // another field of the same page
+  // A password input bound to an ordinary profile field takes its value.
+  Ask(u"pin", u"password", u"Phone");
+  EXPECT_EQ(Ask(u"pin", u"password").value, u"555 1234");
+}
+
 TEST_F(LookupTest, BindingThenSynonymThenTable) {
   // "xq7" means nothing until it is bound on this page...
   EXPECT_FALSE(Ask(u"xq7").found);
@@ -283,10 +422,11 @@ TEST_F(LookupTest, BindingThenSynonymThenTable) {
   EXPECT_THROW(service_->PutSynonym(u"No such field", u"x", -1), com::OleException);
 }
 
-TEST_F(ServiceTest, ProfileFieldsComeAsTriplesWithTheActiveValue) {
+TEST_F(ServiceTest, ProfileFieldsComeAsTriplesWithoutValues) {
   Login();
   WordBool needLogin;
   service_->PutFieldValue(0, u"Nickname", u"annie", needLogin);  // a new field
+  service_->PutFieldValue(0, u"Password", u"s3cret", needLogin);
   Variant fields;
   service_->GetProfileFields(fields, needLogin);
   auto list = fields.asStringArray();
@@ -294,7 +434,8 @@ TEST_F(ServiceTest, ProfileFieldsComeAsTriplesWithTheActiveValue) {
   EXPECT_EQ(std::vector<std::u16string>(list.begin(), list.begin() + 3),
             (std::vector<std::u16string>{u"Title", u"", u"Personal"}));
   EXPECT_EQ(std::vector<std::u16string>(list.end() - 3, list.end()),
-            (std::vector<std::u16string>{u"Nickname", u"annie", u"Custom"}));
+            (std::vector<std::u16string>{u"Nickname", u"", u"Custom"}));
+  for (std::size_t i = 1; i < list.size(); i += 3) EXPECT_EQ(list[i], u"") << com::ToUtf8(list[i - 1]);
 }
 
 Variant Captions(const std::vector<std::u16string>& texts) {
