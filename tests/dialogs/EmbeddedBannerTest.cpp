@@ -136,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeightCase{"TallText", 4, Bytes(kTall), TAlign::alTop, true, 108, 300, ""},
         HeightCase{"TallTextGrowsTheHostOfAFillingBanner", 4, Bytes(kTall), TAlign::alClient, true,
                    68, 340, ""},
+        HeightCase{
+            "EmptyGifIsNotShown", 0, {}, TAlign::alTop, false, 68, 300, "GIF picture is cut short"},
         HeightCase{"CutGifIsNotShown", 0, Cut(test::PictureFixture("animated.gif")), TAlign::alTop,
                    false, 68, 300, "GIF picture is cut short"},
         HeightCase{"AbsurdJpegIsNotShown", 2, test::PictureFixture("huge.jpg"), TAlign::alTop,

@@ -32,7 +32,7 @@ int ReadSource(GifFileType* gif, GifByteType* out, int count) {
   const std::size_t left = source->bytes.size() - source->position;
   const std::size_t n = std::min<std::size_t>(left, std::size_t(std::max(count, 0)));
   if (n < std::size_t(std::max(count, 0))) source->ranOut = true;
-  std::memcpy(out, source->bytes.data() + source->position, n);
+  if (n > 0) std::memcpy(out, source->bytes.data() + source->position, n);
   source->position += n;
   return int(n);
 }
