@@ -175,5 +175,18 @@ TEST_F(AgentFallbackTest, TheBannerGetsContentOnlyFromAWholeReply) {
   EXPECT_EQ(opened, (std::vector<std::u16string>{u"https://example.org/offer", u""}));
 }
 
+TEST_F(AgentFallbackTest, InViewModeOneTheChooserCarriesTheBanner) {
+  scripted.Answer("GetViewMode", {Variant(std::int32_t{1})});
+  ASSERT_TRUE(agent->Connected());
+  agent->SetFillDialogVisible(true);
+  ASSERT_FALSE(presenter.Shown().empty());
+  forms::TForm* dialog = presenter.Shown().front();
+  EXPECT_EQ(dialog->MinWidth(), 476);
+  EXPECT_EQ(scripted.Calls("GetAdvertising"), 1);  // asked at the showing
+  agent->SetFillDialogVisible(false);
+  agent->SetFillDialogVisible(true);
+  EXPECT_EQ(scripted.Calls("GetAdvertising"), 2);
+}
+
 }  // namespace
 }  // namespace pelmora::test
