@@ -3,6 +3,8 @@
 // or, where an answer fails, drops the connection and goes on without it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AgentFixture.h"
 #include "ScriptedManager.h"
 #include "common/PlmServer.h"
@@ -112,6 +114,31 @@ TEST_F(AgentFallbackTest, ALexiconThatDoesNotReadLeavesItEmpty) {
   scripted.Answer("GetLexicon", {Variant()});
   scripted.Raise(kDispOnLexiconChange);
   ASSERT_TRUE(DrainUntil([&] { return agent->Lexicon().StopWords.Empty(); }));
+}
+
+TEST_F(AgentFallbackTest, ALexiconWithATwiceGivenStopWordIsRefused) {
+  TLexicon given;
+  given.SetStopWords({u"ab", u"cd"});
+  TMemoryStream stream;
+  given.SaveToStream(stream);
+  std::vector<std::uint8_t> bytes = stream.Bytes();
+  const std::vector<std::uint8_t> cd{'c', 0, 'd', 0};
+  auto at = std::search(bytes.begin(), bytes.end(), cd.begin(), cd.end());
+  ASSERT_NE(at, bytes.end());
+  at[0] = 'a';
+  at[2] = 'b';
+  TMemoryStream twice(bytes);
+  scripted.Answer("GetLexicon", {Bytes(twice)});
+  EXPECT_FALSE(agent->Connected());  // refused while attaching
+  EXPECT_TRUE(agent->Lexicon().StopWords.Empty());
+
+  scripted.Answer("GetLexicon", {Variant()});
+  ASSERT_TRUE(agent->Connected());
+  scripted.Answer("GetLexicon", {Bytes(twice)});
+  scripted.Raise(kDispOnLexiconChange);
+  ASSERT_TRUE(DrainUntil([&] { return scripted.Calls("GetLexicon") == 3; }));
+  EXPECT_TRUE(agent->Lexicon().StopWords.Empty());
+  EXPECT_TRUE(agent->IsAttached());  // a later change does not cost the connection
 }
 
 TEST_F(AgentFallbackTest, AFailingAnswerWhileAttachingLeavesTheAgentUnattached) {
