@@ -63,8 +63,6 @@ TEnterPasswordForm::TEnterPasswordForm()
   CancelButton.SetBounds({269, 40, 75, 25});
   CancelButton.SetCancel(true);
   CancelButton.SetModalResult(mrCancel);
-
-  OnHide = [this](TComponent& sender) { FormHide(sender); };
 }
 
 TSecretText TEnterPasswordForm::TakePassword() {
@@ -78,7 +76,7 @@ TSecretText TEnterPasswordForm::TakePassword() {
   return TSecretText(std::u16string(text.substr(first, last - first)));
 }
 
-void TEnterPasswordForm::FormHide(TComponent&) {
+void TEnterPasswordForm::DoHide() {
   if (ModalResult() != mrOk && !PasswordEdit.Text().empty()) PasswordEdit.TakeText();
 }
 

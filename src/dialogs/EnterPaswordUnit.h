@@ -20,9 +20,9 @@ class TEnterPasswordForm : public forms::TForm {
   forms::TButton& OKButton;
   forms::TButton& CancelButton;
 
- private:
+ protected:
   // A cancelled prompt forgets what was typed.
-  void FormHide(forms::TComponent& Sender);
+  void DoHide() override;
 };
 
 }  // namespace pelmora

@@ -39,7 +39,6 @@ class TPMDialog : public forms::TForm {
 
   TPMDialog();
 
-  void SetOwnerWindow(win::HWND window) { TForm::SetOwnerWindow(window); }
   // Rebuilds both lists; selections are lost.
   void FillLists(const std::u16string& pageKey, const std::vector<TCardGroup>& formCards,
                  const std::vector<TMarkedName>& navigations,

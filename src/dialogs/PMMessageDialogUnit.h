@@ -15,7 +15,6 @@ class TPMMessageDialog : public forms::TForm {
 
   TPMMessageDialog();
 
-  void SetOwnerWindow(win::HWND window) { TForm::SetOwnerWindow(window); }
   void SetOnClose(TCloseHandler handler) { FOnClose = std::move(handler); }
   forms::TModalResult Result() const { return FResult; }
 

@@ -41,11 +41,14 @@ TEST_F(PasswordFormTest, BlanksOnlyCountAsEmpty) {
 }
 
 TEST_F(PasswordFormTest, CancelForgetsWhatWasTyped) {
+  int hides = 0;
+  form.OnHide = [&](TComponent&) { ++hides; };  // the user's own hide handler
   for (const char* end : {"click CancelButton", "key Escape", "close"}) {
     presenter.Queue(std::string("type PasswordEdit \"secret\"\n") + end);
     EXPECT_EQ(form.ShowModal(), mrCancel) << end;
     EXPECT_TRUE(form.PasswordEdit.Text().empty()) << end;
   }
+  EXPECT_EQ(hides, 3);
 }
 
 }  // namespace

@@ -82,11 +82,8 @@ bool TControl::ContextPopup(TPoint mousePos) {
   bool handled = false;
   Fire(OnContextPopup, *this, mousePos, handled);
   if (!handled && popupMenu_) {
-    try {
-      popupMenu_->Popup(mousePos);
-    } catch (const std::exception& error) {
-      HandleException(error);
-    }
+    std::function<void(TPoint)> open = [this](TPoint at) { popupMenu_->Popup(at); };
+    Fire(open, mousePos);
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/forms/Canvas.h"
+#include "platform/forms/FormsError.h"
 #include "platform/forms/Types.h"
 
 namespace pelmora::forms {
@@ -36,12 +37,15 @@ void CallIfSet(const Handler& handler, Args&&... args) {
   if (handler) handler(std::forward<Args>(args)...);
 }
 
-// Calls the handler when it is set; an escaping error goes to HandleException.
+// Calls the handler when it is set; an escaping error goes to HandleException
+// (a presenter's own failure passes on).
 template <class Handler, class... Args>
 void Fire(const Handler& handler, Args&&... args) {
   if (!handler) return;
   try {
     handler(std::forward<Args>(args)...);
+  } catch (const EPresenterError&) {
+    throw;
   } catch (const std::exception& error) {
     HandleException(error);
   }

@@ -80,6 +80,7 @@ void TForm::SetVisible(bool visible) {
   }
   TControl::SetVisible(false);
   if (presenter_) presenter_->Hide(*this);
+  DoHide();
   Fire(OnHide, *this);
 }
 

@@ -94,6 +94,11 @@ class TForm : public TControl {
   // The presenter that shows the form, or null while it was never shown.
   IPresenter* Presenter() const { return presenter_; }
 
+ protected:
+  // The form's own step when it has been hidden, before OnHide (which
+  // belongs to whoever uses the form).
+  virtual void DoHide() {}
+
  private:
   friend class TComponent;
   friend class TControl;

@@ -10,4 +10,12 @@ class EFormsError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A presenter could not perform or deliver the user's act (a scripted act
+// that cannot happen, say). It passes through event handlers to whoever
+// drives the presenter instead of being shown as the handler's error.
+class EPresenterError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 }  // namespace pelmora::forms

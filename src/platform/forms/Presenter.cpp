@@ -1,6 +1,7 @@
 #include "platform/forms/Presenter.h"
 
 #include <atomic>
+#include <cstdio>
 #include <exception>
 
 #include "platform/com/WideText.h"
@@ -50,15 +51,21 @@ TModalResult MessageDlg(const std::u16string& text, TMsgDlgType type, TMsgDlgBut
 void HandleException(const std::exception& error) {
   std::u16string text = com::ToWide(error.what());
   if (text.empty() || text.back() != u'.') text += u'.';
-  // With no presenter there is nobody to tell; the form goes on regardless.
-  if (IPresenter* presenter = FindPresenter()) {
-    TMessageBoxRequest request;
-    request.Text = std::move(text);
-    request.Type = TMsgDlgType::mtError;
-    try {
-      presenter->MessageBox(request);
-    } catch (...) {
-    }
+  IPresenter* presenter = FindPresenter();
+  if (!presenter) {
+    // Nobody to show it to: the error still must not vanish.
+    std::fprintf(stderr, "pelmora: %s\n", com::ToUtf8(text).c_str());
+    return;
+  }
+  TMessageBoxRequest request;
+  request.Text = std::move(text);
+  request.Type = TMsgDlgType::mtError;
+  try {
+    presenter->MessageBox(request);
+  } catch (const EPresenterError&) {
+    throw;
+  } catch (...) {
+    // A box that cannot be shown must not take the form down with it.
   }
 }
 

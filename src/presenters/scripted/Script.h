@@ -18,9 +18,10 @@
 // A control may be named with its form, "TPMDialog.FillButton"; without a
 // form the act goes to the form on top. Blank lines and lines starting with
 // "#" are skipped.
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/forms/FormsError.h"
 
 namespace pelmora::scripted {
 
@@ -47,9 +48,9 @@ struct TScriptStep {
   int Index = -1;       // "#n" instead of a text
 };
 
-class EScriptError : public std::runtime_error {
+class EScriptError : public forms::EPresenterError {
  public:
-  using std::runtime_error::runtime_error;
+  using forms::EPresenterError::EPresenterError;
 };
 
 // Raises EScriptError naming the line of a step it cannot read.

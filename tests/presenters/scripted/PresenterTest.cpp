@@ -115,6 +115,18 @@ TEST(ScriptedPresenter, MessageBoxesTakeScriptedAnswersOrTheirFirstButton) {
   EXPECT_EQ(presenter.Log()[0], "message confirmation \"Delete?\" -> No");
 }
 
+TEST(ScriptedPresenter, ScriptFailuresInsideHandlersReachTheScriptsCaller) {
+  TScriptedPresenter presenter;
+  TScopedPresenter scope(presenter);
+  TSampleForm form;
+  form.Find<TButton>("OKButton")->OnClick = [](TComponent&) {
+    MessageDlg(u"Sure?", TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo);
+  };
+  form.Show();
+  EXPECT_THROW(presenter.Play("click OKButton\nanswer OK"), EScriptError)
+      << "OK is no answer to a yes/no question";
+}
+
 TEST(ScriptedPresenter, PasswordsAreMaskedInDumps) {
   TScriptedPresenter presenter;
   TScopedPresenter scope(presenter);
