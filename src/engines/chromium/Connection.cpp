@@ -1,5 +1,7 @@
 #include "engines/chromium/Connection.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <vector>
 
@@ -33,6 +35,8 @@ std::int64_t TConnection::Send(const std::string& method, const Json& params,
   Json message{
       {"id", id}, {"method", method}, {"params", params.is_null() ? Json::object() : params}};
   if (!sessionId.empty()) message["sessionId"] = sessionId;
+  static const bool trace = std::getenv("PELMORA_CDP_TRACE") != nullptr;
+  if (trace) std::fprintf(stderr, "-> %.200s\n", message.dump().c_str());
   // A failed write means the browser is gone; the reader sees the pipe end
   // and fails this call with the others.
   transport_->Send(message.dump(-1, ' ', false, Json::error_handler_t::replace));
@@ -101,6 +105,8 @@ std::string TConnection::CloseReason() const {
 }
 
 void TConnection::Dispatch(std::string message) {
+  static const bool trace = std::getenv("PELMORA_CDP_TRACE") != nullptr;
+  if (trace) std::fprintf(stderr, "<- %.300s\n", message.c_str());
   Json parsed = Json::parse(message, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) return;
   if (auto id = parsed.find("id"); id != parsed.end() && id->is_number_integer()) {
