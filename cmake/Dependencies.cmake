@@ -14,6 +14,8 @@ pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 if(PELMORA_TESTS)
   find_package(GTest REQUIRED)
+  # Tests serve web pages on 127.0.0.1.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(PELMORA_BENCH AND NOT PELMORA_FUZZ)
   find_package(benchmark REQUIRED)

@@ -1,10 +1,13 @@
 #include "host/PageLoading.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engines/native/PageFetcher.h"
 #include "host/CommandRegistry.h"
 #include "platform/com/WideText.h"
+#include "platform/dom/EventSink.h"
+#include "platform/dom/Events.h"
 #include "platform/win/WindowThread.h"
 
 namespace pelmora::host {
@@ -35,13 +38,24 @@ void WithLoadedPage(const std::string& target, EngineKind kind, const PageWork& 
       throw CommandError(error.what());
     }
     auto browser = engine->CreateBrowser();
+    // What a frame or a refresh could not load is told, the page still works.
+    std::vector<std::string> navigationErrors;
+    auto events = dom::MakeEventSink(dom::DIID_DWebBrowserEvents2);
+    events->Route(dom::DISPID_NAVIGATEERROR, [&](std::span<com::Variant> args) {
+      navigationErrors.push_back(com::ToUtf8(args[4].asString()));
+      return com::Variant();
+    });
+    events->Connect(com::ComPtr<com::IUnknown>(browser.get()));
     browser->Navigate(address);
     bool idle = engine->WaitUntilIdle(kLoadTimeout);
+    events->Disconnect();
     if (auto failure = engine->Failure(); !failure.empty()) throw CommandError(failure);
     if (!idle) throw CommandError("cannot load " + target + ": timed out");
     if (auto error = engine->LoadError(browser); !error.empty())
       throw CommandError(com::ToUtf8(error));
     if (!browser->Document()) throw CommandError("cannot load " + target + ": nothing was shown");
+    for (const auto& error : navigationErrors)
+      std::fprintf(stderr, "pelmora: warning: %s\n", error.c_str());
     work(browser, *engine);
     if (auto failure = engine->Failure(); !failure.empty()) throw CommandError(failure);
   });

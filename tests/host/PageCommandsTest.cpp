@@ -73,4 +73,15 @@ TEST(PageCommands, APageThatCannotBeLoadedIsOneLineAndAFailure) {
   }
 }
 
+TEST(ScanCommand, ARefreshThatFailsLeavesThePageToScanAndIsWarnedOf) {
+  const std::string page = std::string(PELMORA_TEST_DATA) + "/refresh/index.html";
+  RunResult run = RunPelmora({"scan", "--json", page});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto forms = nlohmann::json::parse(run.out)["forms"];
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(forms[0]["documentUrl"], "file://" + page);
+  EXPECT_NE(run.err.find("pelmora: warning: cannot load"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("missing.html"), std::string::npos) << run.err;
+}
+
 }  // namespace

@@ -27,7 +27,7 @@ inline native::TFetchOptions OfflineOptions() {
 
 class TPageFixture {
  public:
-  TPageFixture() {
+  explicit TPageFixture(native::TFetchOptions options = OfflineOptions()) : host(loop, options) {
     events_ = dom::MakeEventSink(dom::DIID_DWebBrowserEvents2);
     auto note = [this](const char* name) {
       return [this, name](std::span<Variant> args) {
@@ -52,6 +52,11 @@ class TPageFixture {
     events_->Route(dom::DISPID_DOCUMENTCOMPLETE, note("DocumentComplete"));
     events_->Route(dom::DISPID_DOWNLOADCOMPLETE, note("DownloadComplete"));
     events_->Route(dom::DISPID_NEWWINDOW2, note("NewWindow2"));
+    events_->Route(dom::DISPID_NAVIGATEERROR, [this](std::span<Variant> args) {
+      log.push_back("NavigateError " + com::ToUtf8(args[1].asString()) + " " +
+                    std::to_string(args[3].asInt32()));
+      return Variant();
+    });
     events_->Connect(ComPtr<com::IUnknown>(browser.get()));
   }
   ~TPageFixture() { events_->Disconnect(); }
@@ -88,7 +93,7 @@ class TPageFixture {
   }
 
   win::TMessageLoop loop;
-  native::TBrowserHost host{loop, OfflineOptions()};
+  native::TBrowserHost host;
   ComPtr<dom::IWebBrowser2> browser = host.CreateBrowser();
   std::vector<std::string> log;
   Variant lastPostData;

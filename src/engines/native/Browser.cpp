@@ -127,8 +127,32 @@ void TBrowser::NavigateFromPage(const std::u16string& url, const std::u16string&
   if (detached_ || url.empty()) return;
   TPageRequest request{url, !body.empty() || !headers.empty(), body, headers};
   TBrowser* browser = FindTarget(target);
-  if (!browser) return OpenInNewWindow(request);
-  browser->StartNavigation(Navigation{request, 0, false});
+  if (!browser) {
+    if (Refuses(url, this)) return;
+    return OpenInNewWindow(request);
+  }
+  browser->StartNavigation(Navigation{request, 0, false}, this);
+}
+
+bool TBrowser::InWebPage() const {
+  for (const TBrowser* browser = this; browser; browser = browser->parent_)
+    if (IsWebUrl(browser->url_)) return true;
+  return false;
+}
+
+bool TBrowser::Refuses(const std::u16string& url, const TBrowser* origin) {
+  if (!IsFileUrl(url)) return false;
+  if (!(origin && origin->InWebPage()) && !(parent_ && parent_->InWebPage())) return false;
+  FireNavigateError(url, dom::kNavigationRefused,
+                    "cannot load " + com::ToUtf8(url) + ": a page from the web may not show files");
+  return true;
+}
+
+void TBrowser::FireNavigateError(const std::u16string& url, std::int32_t status,
+                                 const std::string& reason) {
+  Fire(dom::DISPID_NAVIGATEERROR,
+       {Variant(ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(this))), Variant(url),
+        Variant(frameName_), Variant(status), Variant(com::ToWide(reason))});
 }
 
 void TBrowser::OpenInNewWindow(const TPageRequest& request) {
@@ -143,12 +167,13 @@ void TBrowser::OpenInNewWindow(const TPageRequest& request) {
   window->Navigate(request.url, Variant(), Variant(), post, Variant(request.headers));
 }
 
-void TBrowser::StartNavigation(Navigation navigation) {
+void TBrowser::StartNavigation(Navigation navigation, const TBrowser* origin) {
   if (detached_) return;
   const auto& url = navigation.request.url;
   if (url.size() >= 11 &&
       EqualsIgnoringAsciiCase(std::u16string_view(url).substr(0, 11), u"javascript:"))
     return;
+  if (Refuses(url, origin)) return;
   if (!FireBeforeNavigate(navigation.request, navigation.flags, frameName_) || detached_) return;
   // Addresses for other programs (mailto: and the like) end here.
   if (!host_.Fetcher().CanFetch(url)) return;
@@ -170,21 +195,27 @@ void TBrowser::RunNavigation(std::uint64_t id) {
   int depth = 0;
   for (TBrowser* up = parent_; up; up = up->parent_) ++depth;
   Top()->framesLeft_ = kMaxFramesPerLoad;
-  LoadTree(navigation.request, depth);
+  bool shown = LoadTree(navigation.request, depth, navigation.refresh);
   if (detached_) return;
   Fire(dom::DISPID_DOWNLOADCOMPLETE, {});
-  if (!pending_) FollowRefresh();
+  if (shown && !pending_) FollowRefresh();
 }
 
-void TBrowser::ShowPage(const TPageRequest& request) {
-  TPage page;
-  loadError_.clear();
+std::optional<TPage> TBrowser::FetchPage(const TPageRequest& request, std::u16string& failure) {
   try {
-    page = host_.Fetcher().Fetch(request);
+    return host_.Fetcher().Fetch(request);
   } catch (const std::exception& error) {
-    loadError_ = com::ToWide(error.what());
-    page = TPage{request.url, "text/html", "utf-8", {}};
+    failure = com::ToWide(error.what());
+    auto* fetchError = dynamic_cast<const EFetchError*>(&error);
+    long status = fetchError ? fetchError->HttpStatus() : 0;
+    FireNavigateError(request.url,
+                      status > 0 ? static_cast<std::int32_t>(status) : dom::kNavigationFailed,
+                      error.what());
+    return std::nullopt;
   }
+}
+
+void TBrowser::ShowPage(const TPage& page) {
   ComPtr<com::IUnknown> old = std::exchange(document_, MakePageDocument(page, this));
   url_ = page.url;
   if (auto previous = old.query<dom::IHTMLDocument2>())
@@ -215,24 +246,32 @@ void TBrowser::LoadFrames(int depth) {
   }
   for (auto& [frame, url] : frames) {
     if (frame->detached_ || document->Closed()) continue;
-    TPageRequest request = GetRequest(url);
+    // A refused frame stays empty.
+    TPageRequest request = GetRequest(frame->Refuses(url, this) ? u"about:blank" : url);
+    if (frame->detached_ || document->Closed()) continue;
     if (!frame->FireBeforeNavigate(request, 0, frame->frameName_) || frame->detached_) continue;
-    frame->LoadTree(request, depth + 1);
+    frame->LoadTree(request, depth + 1, false);
   }
 }
 
-void TBrowser::LoadTree(const TPageRequest& request, int depth) {
+bool TBrowser::LoadTree(const TPageRequest& request, int depth, bool keepOnFailure) {
   ComPtr<TBrowser> self(this);
-  ShowPage(request);
-  if (detached_) return;
+  std::u16string failure;
+  auto page = FetchPage(request, failure);
+  if (detached_) return false;
+  if (!page && keepOnFailure) return false;
+  loadError_ = failure;
+  ShowPage(page ? *page : TPage{request.url, "text/html", "utf-8", {}});
+  if (detached_) return true;
   LoadFrames(depth);
   ComPtr<TDocument> document(CurrentDocument());
-  if (detached_) return;
+  if (detached_) return true;
   if (document && !document->Closed()) document->SetReadyState(u"complete");
   Fire(dom::DISPID_DOCUMENTCOMPLETE,
        {Variant(ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(this))), Variant(url_)});
   if (document && !document->Closed() && document.get() == CurrentDocument())
     document->WindowObject().FireLoad();
+  return true;
 }
 
 void TBrowser::FollowRefresh() {
@@ -241,7 +280,7 @@ void TBrowser::FollowRefresh() {
   auto refresh = FindMetaRefresh(*document);
   if (!refresh || refresh->delaySeconds != 0 || refreshes_ >= kMaxAutomaticRefreshes) return;
   ++refreshes_;
-  StartNavigation(Navigation{GetRequest(refresh->url), 0, true});
+  StartNavigation(Navigation{GetRequest(refresh->url), 0, true}, this);
 }
 
 // --- IWebBrowser2 ---
@@ -320,7 +359,7 @@ void TBrowser::Navigate(const std::u16string& url, const Variant& flags,
   auto target = targetFrameName.type() == com::VarType::String ? targetFrameName.asString() : u"";
   TBrowser* browser = (flagBits & dom::navOpenInNewWindow) ? nullptr : FindTarget(target);
   if (!browser) return OpenInNewWindow(request);
-  browser->StartNavigation(Navigation{request, flagBits, false});
+  browser->StartNavigation(Navigation{request, flagBits, false}, nullptr);
 }
 
 void TBrowser::Stop() {

@@ -4,7 +4,10 @@
 // (it may be cancelled) and loads on the window's thread in a posted task:
 // the page, then its frames depth first, with the events in the fixed order
 // (see platform/dom/Events.h). A zero-delay META refresh is followed after
-// the page has loaded.
+// the page has loaded; when it fails the page stays. A page from the web
+// never shows a local file: not in its frames, nor by a link, a form or a
+// refresh; only a page opened from a file (or the window's owner) may go
+// there.
 #include <map>
 #include <optional>
 #include <string>
@@ -67,21 +70,31 @@ class TBrowser final : public com::Object<dom::IWebBrowser2, com::IConnectionPoi
   struct Navigation {
     TPageRequest request;
     std::int32_t flags = 0;
-    bool refresh = false;
+    bool refresh = false;  // a failure keeps the page
   };
   void CheckLive() const;
+  // Whether this browser's page, or a page it is nested in, came from the web.
+  bool InWebPage() const;
+  // Whether this browser may not show `url` when `origin` (a page's browser,
+  // or null for the window's owner) asks; raises NavigateError when so.
+  bool Refuses(const std::u16string& url, const TBrowser* origin);
+  void FireNavigateError(const std::u16string& url, std::int32_t status, const std::string& reason);
   // Finds the browser a target names; null for a new window.
   TBrowser* FindTarget(const std::u16string& target);
   TBrowser* FindFrame(const std::u16string& name);
-  void StartNavigation(Navigation navigation);
+  void StartNavigation(Navigation navigation, const TBrowser* origin);
   void OpenInNewWindow(const TPageRequest& request);
   bool FireBeforeNavigate(const TPageRequest& request, std::int32_t flags,
                           const std::u16string& target);
   void Fire(com::DISPID id, std::vector<Variant> args);
   void RunNavigation(std::uint64_t id);
-  // Loads the page and its frames, raising the completion events.
-  void LoadTree(const TPageRequest& request, int depth);
-  void ShowPage(const TPageRequest& request);
+  // Loads the page and its frames, raising the completion events; false when
+  // the page could not be had and `keepOnFailure` kept the old one.
+  bool LoadTree(const TPageRequest& request, int depth, bool keepOnFailure);
+  // The page, or nothing (after NavigateError, with the reason in `failure`)
+  // when it cannot be had.
+  std::optional<TPage> FetchPage(const TPageRequest& request, std::u16string& failure);
+  void ShowPage(const TPage& page);
   void LoadFrames(int depth);
   void FollowRefresh();
 

@@ -1,7 +1,9 @@
 #pragma once
-// Decoding a page's bytes to UTF-8 for the parser: byte order mark, then the
-// server's charset, then a META charset in the first kilobyte; unlabelled
-// pages are UTF-8 when they are valid UTF-8, else windows-1252.
+// Decoding a page's bytes to UTF-8 for the parser, as browsers decode them:
+// the encoding comes from a byte order mark, then the server's charset (or
+// the charset an in-memory page was given), then a META declaration in the
+// first kilobyte; labels are read as the Encoding Standard reads them.
+// Unlabelled pages are UTF-8 when they are valid UTF-8, else windows-1252.
 #include <string>
 #include <string_view>
 
@@ -13,7 +15,8 @@ struct TDecodedPage {
 };
 
 TDecodedPage DecodePage(std::string_view bytes, std::string_view declaredCharset);
-// The charset a META element declares in the first kilobyte, or empty.
-std::string SniffMetaCharset(std::string_view bytes);
+// The bytes decoded from the encoding (a name EncodingForLabel gives) to
+// UTF-8; bytes that do not decode become U+FFFD.
+std::string DecodeAs(std::string_view bytes, const std::string& encoding);
 
 }  // namespace pelmora::native

@@ -15,7 +15,7 @@ namespace {
 
 std::u16string WithoutFragment(const std::u16string& url) { return url.substr(0, url.find(u'#')); }
 
-bool StartsWith(const std::u16string& text, std::u16string_view prefix) {
+bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
     char16_t c = text[i];
@@ -92,7 +92,7 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 
 void EnsureCurl() {
   static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (!ready) throw com::Exception("the network library could not start");
+  if (!ready) throw EFetchError("the network library could not start");
 }
 
 }  // namespace
@@ -107,6 +107,12 @@ void ParseContentType(std::string_view header, std::string& type, std::string& c
   if (at == std::string::npos) return;
   auto value = params.substr(at + 8);
   charset = Trim(value.substr(0, value.find(';')));
+}
+
+bool IsFileUrl(std::u16string_view url) { return StartsWith(url, u"file:"); }
+
+bool IsWebUrl(std::u16string_view url) {
+  return StartsWith(url, u"http://") || StartsWith(url, u"https://");
 }
 
 std::u16string FileUrlFromPath(const std::string& path) {
@@ -138,8 +144,7 @@ void TPageFetcher::AddPage(const std::u16string& url, std::string bytes, std::st
 
 bool TPageFetcher::CanFetch(const std::u16string& url) const {
   return memory_.contains(WithoutFragment(url)) || StartsWith(url, u"about:") ||
-         (options_.allowFiles && StartsWith(url, u"file:")) ||
-         (options_.allowNetwork && (StartsWith(url, u"http://") || StartsWith(url, u"https://")));
+         (options_.allowFiles && IsFileUrl(url)) || (options_.allowNetwork && IsWebUrl(url));
 }
 
 TPage TPageFetcher::Fetch(const TPageRequest& request) {
@@ -152,11 +157,10 @@ TPage TPageFetcher::Fetch(const TPageRequest& request) {
   }
   if (StartsWith(request.url, u"about:")) return TPage{request.url, "text/html", "utf-8", {}};
   if (!CanFetch(request.url))
-    throw com::Exception("cannot load " + com::ToUtf8(request.url) + ": not allowed here");
-  if (StartsWith(request.url, u"file:")) return FetchFile(request.url);
-  if (StartsWith(request.url, u"http://") || StartsWith(request.url, u"https://"))
-    return FetchHttp(request);
-  throw com::Exception("cannot load " + com::ToUtf8(request.url) + ": unsupported address");
+    throw EFetchError("cannot load " + com::ToUtf8(request.url) + ": not allowed here");
+  if (IsFileUrl(request.url)) return FetchFile(request.url);
+  if (IsWebUrl(request.url)) return FetchHttp(request);
+  throw EFetchError("cannot load " + com::ToUtf8(request.url) + ": unsupported address");
 }
 
 TPage TPageFetcher::FetchFile(const std::u16string& url) const {
@@ -169,11 +173,11 @@ TPage TPageFetcher::FetchFile(const std::u16string& url) const {
   std::filesystem::path path(text);
   std::error_code error;
   auto size = std::filesystem::file_size(path, error);
-  if (error) throw com::Exception("cannot load " + text + ": " + error.message());
+  if (error) throw EFetchError("cannot load " + text + ": " + error.message());
   if (size > options_.maxBytes)
-    throw com::Exception("cannot load " + text + ": the file is too large");
+    throw EFetchError("cannot load " + text + ": the file is too large");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw com::Exception("cannot load " + text + ": the file cannot be read");
+  if (!in) throw EFetchError("cannot load " + text + ": the file cannot be read");
   TPage page{url, TypeFromExtension(path), {}, std::string(size, '\0')};
   in.read(page.bytes.data(), static_cast<std::streamsize>(size));
   page.bytes.resize(static_cast<std::size_t>(in.gcount()));
@@ -183,7 +187,7 @@ TPage TPageFetcher::FetchFile(const std::u16string& url) const {
 TPage TPageFetcher::FetchHttp(const TPageRequest& request) const {
   EnsureCurl();
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  if (!curl) throw com::Exception("the network library could not start");
+  if (!curl) throw EFetchError("the network library could not start");
   std::string url = com::ToUtf8(WithoutFragment(request.url));
   TPage page;
   Download download{&page.bytes, options_.maxBytes};
@@ -217,13 +221,13 @@ TPage TPageFetcher::FetchHttp(const TPageRequest& request) const {
     curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
   }
   CURLcode result = curl_easy_perform(curl.get());
-  if (download.tooLarge) throw com::Exception("cannot load " + url + ": the page is too large");
+  if (download.tooLarge) throw EFetchError("cannot load " + url + ": the page is too large");
   if (result != CURLE_OK)
-    throw com::Exception("cannot load " + url + ": " + curl_easy_strerror(result));
+    throw EFetchError("cannot load " + url + ": " + curl_easy_strerror(result));
   long status = 0;
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
   if (status >= 400)
-    throw com::Exception("cannot load " + url + ": HTTP status " + std::to_string(status));
+    throw EFetchError("cannot load " + url + ": HTTP status " + std::to_string(status), status);
   char* effective = nullptr;
   curl_easy_getinfo(curl.get(), CURLINFO_EFFECTIVE_URL, &effective);
   page.url = com::ToWide(effective ? effective : url);

@@ -7,7 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/Exception.h"
+
 namespace pelmora::native {
+
+// A page that could not be had, with a one-line reason; HttpStatus() is the
+// server's status when it answered with an error, else 0.
+class EFetchError : public com::Exception {
+ public:
+  explicit EFetchError(const std::string& message, long httpStatus = 0)
+      : com::Exception(message), httpStatus_(httpStatus) {}
+  long HttpStatus() const { return httpStatus_; }
+
+ private:
+  long httpStatus_;
+};
 
 struct TPageRequest {
   std::u16string url;
@@ -49,7 +63,7 @@ class TPageFetcher {
   void AddPage(const std::u16string& url, std::string bytes, std::string contentType = "text/html");
   // True for addresses this fetcher can load (memory, about:, file:, http(s):).
   bool CanFetch(const std::u16string& url) const;
-  // Throws com::Exception with a one-line reason when the page cannot be had.
+  // Throws EFetchError when the page cannot be had.
   TPage Fetch(const TPageRequest& request);
   // Every request made, in order.
   const std::vector<TPageRequest>& Requests() const { return requests_; }
@@ -65,6 +79,11 @@ class TPageFetcher {
 
 // Splits "text/html; charset=UTF-8" into its lower-case type and charset.
 void ParseContentType(std::string_view header, std::string& type, std::string& charset);
+// Whether the address is a local file's (file:), one a page from the web
+// may not show or go to.
+bool IsFileUrl(std::u16string_view url);
+// Whether the address is on the web (http: or https:).
+bool IsWebUrl(std::u16string_view url);
 // A file name made into a file:// address (absolute, escaped).
 std::u16string FileUrlFromPath(const std::string& path);
 

@@ -5,17 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "engines/native/ControlShield.h"
 #include "platform/com/WideText.h"
 
 namespace pelmora::native {
 
 namespace {
-
-std::u16string Widen(std::string_view utf8) {
-  for (unsigned char c : utf8)
-    if (c >= 0x80) return com::ToWide(utf8);
-  return std::u16string(utf8.begin(), utf8.end());
-}
 
 struct OutputDeleter {
   void operator()(GumboOutput* output) const {
@@ -28,20 +23,22 @@ Output Parse(std::string_view utf8) {
   return Output(gumbo_parse_with_options(&kGumboDefaultOptions, utf8.data(), utf8.size()));
 }
 
-std::u16string TagNameOf(const GumboElement& element) {
+std::u16string TagNameOf(const GumboElement& element, const TControlShield& shield) {
   if (element.tag != GUMBO_TAG_UNKNOWN) {
     // Known tags are widened once.
     static const std::vector<std::u16string> names = [] {
       std::vector<std::u16string> all;
-      for (int tag = 0; tag < GUMBO_TAG_UNKNOWN; ++tag)
-        all.push_back(Widen(gumbo_normalized_tagname(static_cast<GumboTag>(tag))));
+      for (int tag = 0; tag < GUMBO_TAG_UNKNOWN; ++tag) {
+        std::string_view known = gumbo_normalized_tagname(static_cast<GumboTag>(tag));
+        all.emplace_back(known.begin(), known.end());
+      }
       return all;
     }();
     return names[element.tag];
   }
   GumboStringPiece name = element.original_tag;
   gumbo_tag_from_original_text(&name);
-  std::u16string tag = Widen(std::string_view(name.data ? name.data : "", name.length));
+  std::u16string tag = shield.Widen(std::string_view(name.data ? name.data : "", name.length));
   for (auto& c : tag)
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
   return tag;
@@ -55,7 +52,9 @@ bool IsListedControl(std::u16string_view tag) {
 // Walks the parser's tree in document order and copies it below `target`.
 class Builder {
  public:
-  Builder(TDocument& document, std::string_view source) : document_(document), source_(source) {}
+  // `shield` gave the parser `source` (empty when offsets into it mean nothing).
+  Builder(TDocument& document, const TControlShield& shield, std::string_view source)
+      : document_(document), shield_(shield), source_(source) {}
 
   void CopyChildren(const GumboVector& children, TElement& target) {
     struct Frame {
@@ -76,7 +75,7 @@ class Builder {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA:
-          frame.target->AppendText(Widen(node->v.text.text));
+          frame.target->AppendText(shield_.Widen(node->v.text.text));
           break;
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE: {
@@ -100,11 +99,11 @@ class Builder {
 
  private:
   TElement* AddElement(const GumboElement& source, TElement& parent, bool insideForm) {
-    auto element = com::MakeObject<TElement>(document_.Link(), TagNameOf(source));
+    auto element = com::MakeObject<TElement>(document_.Link(), TagNameOf(source, shield_));
     element->ReserveParsed(source.attributes.length, source.children.length);
     for (unsigned i = 0; i < source.attributes.length; ++i) {
       auto* attribute = static_cast<const GumboAttribute*>(source.attributes.data[i]);
-      element->AddParsedAttribute(Widen(attribute->name), Widen(attribute->value));
+      element->AddParsedAttribute(shield_.Widen(attribute->name), shield_.Widen(attribute->value));
     }
     NoteFormPointer(source, *element, insideForm);
     TElement* raw = element.get();
@@ -141,6 +140,7 @@ class Builder {
   }
 
   TDocument& document_;
+  const TControlShield& shield_;
   std::string_view source_;
   TElement* openForm_ = nullptr;
   std::size_t formEnd_ = 0;
@@ -163,15 +163,16 @@ const GumboNode* FindChild(const GumboNode* node, GumboTag tag) {
 ComPtr<TDocument> BuildDocument(std::string_view utf8, std::u16string url, std::u16string charset,
                                 TBrowser* browser) {
   auto document = com::MakeObject<TDocument>(std::move(url), std::move(charset), browser);
-  Output output = Parse(utf8);
+  TControlShield shield(utf8);
+  Output output = Parse(shield.Markup());
   auto root = com::MakeObject<TElement>(document->Link(), u"html");
   const GumboNode* html = output ? output->root : nullptr;
   if (html && html->type == GUMBO_NODE_ELEMENT) {
     for (unsigned i = 0; i < html->v.element.attributes.length; ++i) {
       auto* attribute = static_cast<const GumboAttribute*>(html->v.element.attributes.data[i]);
-      root->AddParsedAttribute(Widen(attribute->name), Widen(attribute->value));
+      root->AddParsedAttribute(shield.Widen(attribute->name), shield.Widen(attribute->value));
     }
-    Builder(*document, utf8).CopyChildren(html->v.element.children, *root);
+    Builder(*document, shield, shield.Markup()).CopyChildren(html->v.element.children, *root);
   }
   TElement* top = root.get();
   document->SetRoot(std::move(root));
@@ -183,12 +184,13 @@ void ParseFragmentInto(TDocument& document, TElement& parent, const std::u16stri
   bool inList = parent.Is(u"select") || parent.Is(u"optgroup") || parent.Is(u"datalist");
   std::string markup = inList ? "<select>" : "<body>";
   markup += com::ToUtf8(html);
-  Output output = Parse(markup);
+  TControlShield shield(markup);
+  Output output = Parse(shield.Markup());
   if (!output) return;
   const GumboNode* body = FindChild(output->root, GUMBO_TAG_BODY);
   const GumboNode* container = inList ? FindChild(body, GUMBO_TAG_SELECT) : body;
   // Offsets into this markup mean nothing to the document's own parse.
-  if (container) Builder(document, {}).CopyChildren(container->v.element.children, parent);
+  if (container) Builder(document, shield, {}).CopyChildren(container->v.element.children, parent);
 }
 
 }  // namespace pelmora::native

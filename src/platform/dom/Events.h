@@ -19,10 +19,21 @@
 //   NewWindow2        browser (by reference: a sink may put an IWebBrowser2
 //                     there to receive the navigation), cancel (by
 //                     reference), URL
+//   NavigateError     browser, URL, target frame name, status code (the
+//                     server's HTTP status when it answered with an error,
+//                     else kNavigationFailed, or kNavigationRefused for an
+//                     address the page may not go to), reason (one line)
 // For one navigation of a top-level page with frames the order is fixed:
 // BeforeNavigate2 → NavigateComplete2 (top, then each frame in document
 // order, depth first) → DocumentComplete (frames, innermost first, then the
 // top) → the top window's onload → DownloadComplete.
+// A page that cannot be had raises NavigateError after its BeforeNavigate2
+// and is then shown empty. A zero-delay META refresh that fails, and a
+// navigation the page may not make (a page from the web going to a file: in
+// a frame, a link, a form or a refresh), raise only NavigateError: the page
+// that asked stays.
+#include <cstdint>
+
 #include "platform/com/Dispatch.h"
 #include "platform/com/Guid.h"
 
@@ -68,5 +79,10 @@ inline constexpr DISPID DISPID_BEFORENAVIGATE2 = 250;
 inline constexpr DISPID DISPID_NEWWINDOW2 = 251;
 inline constexpr DISPID DISPID_NAVIGATECOMPLETE2 = 252;
 inline constexpr DISPID DISPID_DOCUMENTCOMPLETE = 259;
+inline constexpr DISPID DISPID_NAVIGATEERROR = 271;
+
+// Status codes of NavigateError besides HTTP statuses.
+inline constexpr std::int32_t kNavigationFailed = -1;
+inline constexpr std::int32_t kNavigationRefused = -2;
 
 }  // namespace pelmora::dom

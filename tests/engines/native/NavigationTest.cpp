@@ -69,7 +69,12 @@ TEST(Navigation, AFrameWithAPluginDocumentIsABrowserWithoutHtml) {
 
 TEST(Navigation, APageThatCannotBeLoadedCompletesEmptyWithItsReason) {
   TPageFixture page;
-  page.Load("file:///nonexistent/pelmora/page.html");
+  const std::string url = "file:///nonexistent/pelmora/page.html";
+  page.Load(url);
+  EXPECT_EQ(page.log,
+            (Log{"BeforeNavigate2 " + url,
+                 "NavigateError " + url + " " + std::to_string(dom::kNavigationFailed),
+                 "NavigateComplete2 " + url, "DocumentComplete " + url, "DownloadComplete"}));
   auto* browser = static_cast<TBrowser*>(page.browser.get());
   EXPECT_NE(browser->LoadError(), u"");
   EXPECT_EQ(page.Document()->Forms()->Length(), 0);
