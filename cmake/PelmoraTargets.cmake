@@ -18,6 +18,9 @@ endfunction()
 
 # pelmora_test(NAME <target> [DEPS <targets>...])
 # One GoogleTest executable made of every .cpp file of the calling test folder.
+# Where the page corpus lives (a worktree elsewhere can point at it).
+set(PELMORA_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" CACHE PATH "The page corpus")
+
 function(pelmora_test)
   cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -29,7 +32,7 @@ function(pelmora_test)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${ARG_NAME} PRIVATE
     PELMORA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-    PELMORA_CORPUS="${CMAKE_SOURCE_DIR}/../shared/corpus"
+    PELMORA_CORPUS="${PELMORA_CORPUS_DIR}"
     PELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -51,6 +51,7 @@ struct TFillOptions {
   bool onlyEmpty = false;
   bool submit = false;
   bool json = false;
+  EngineKind engine = EngineKind::Native;
 };
 
 // Gives every form its best card, or stored fields when none fits.
@@ -74,35 +75,39 @@ void Fill(const TFillOptions& options) {
   TTransitFormSet set;
   WithInputErrors([&] { set = FormSetFromJson(ReadJsonInput(options.setPath)); });
   Json report = {{"forms", Json::array()}};
-  WithLoadedPage(options.target, [&](const com::ComPtr<dom::IWebBrowser2>& browser) {
-    TPageFormSet forms;
-    std::vector<bho::TScannedForm> scanned;
-    std::int32_t nextFormId = 1;
-    bho::ScanForms(browser, nextFormId, [&](const bho::TScannedForm& form) {
-      scanned.push_back(form);
-      TFormItem& item = forms.Add();
-      item.AttachForm(form.Form);
-      item.SetActionUrl(form.ActionUrl);
-      item.FormId = form.FormId;
-    });
-    TSetOnlyAgent agent(bho::NormalizeUrl(browser->LocationURL()));
-    FillForms(forms, set, agent, options.onlyEmpty);
-    for (std::size_t i = 0; i < forms.Count(); ++i) {
-      Json entry = ScannedFormJson(scanned[i]);
-      entry["matchScore"] = forms[i].MatchScore;
-      entry["filledCompletely"] = forms[i].FilledCompletely();
-      report["forms"].push_back(std::move(entry));
-    }
-    if (!options.submit) return;
-    bho::TSubmitChoice choice = bho::ChooseSubmitCandidate(forms);
-    if (!choice.Item) {
-      report["submit"] = {
-          {"notice", ToUtf8(choice.Notice.empty() ? u"No form to submit" : choice.Notice)}};
-      return;
-    }
-    report["submit"] = CaptureSubmission(browser, [&] { choice.Item->Submit(); });
-    report["submit"]["formId"] = choice.Item->FormId;
-  });
+  WithLoadedPage(
+      options.target, options.engine,
+      [&](const com::ComPtr<dom::IWebBrowser2>& browser, IBrowserEngine& engine) {
+        TPageFormSet forms;
+        std::vector<bho::TScannedForm> scanned;
+        std::int32_t nextFormId = 1;
+        bho::ScanForms(browser, nextFormId, [&](const bho::TScannedForm& form) {
+          scanned.push_back(form);
+          TFormItem& item = forms.Add();
+          item.AttachForm(form.Form);
+          item.SetActionUrl(form.ActionUrl);
+          item.FormId = form.FormId;
+        });
+        TSetOnlyAgent agent(bho::NormalizeUrl(browser->LocationURL()));
+        FillForms(forms, set, agent, options.onlyEmpty);
+        for (std::size_t i = 0; i < forms.Count(); ++i) {
+          Json entry = ScannedFormJson(scanned[i]);
+          entry["matchScore"] = forms[i].MatchScore;
+          entry["filledCompletely"] = forms[i].FilledCompletely();
+          report["forms"].push_back(std::move(entry));
+        }
+        if (!options.submit) return;
+        bho::TSubmitChoice choice = bho::ChooseSubmitCandidate(forms);
+        if (!choice.Item) {
+          report["submit"] = {
+              {"notice", ToUtf8(choice.Notice.empty() ? u"No form to submit" : choice.Notice)}};
+          return;
+        }
+        report["submit"] = CaptureSubmission(
+            browser, [&] { choice.Item->Submit(); },
+            [&] { engine.WaitUntilIdle(std::chrono::seconds(30)); });
+        report["submit"]["formId"] = choice.Item->FormId;
+      });
   if (options.json) return PrintJson(report);
   for (const Json& form : report["forms"]) {
     PrintScannedForm(form);
@@ -124,6 +129,7 @@ void Install(CLI::App& app, HostContext&) {
                     "Fill only empty fields where no card fits the form");
   command->add_flag("--submit", options->submit,
                     "Submit the form an automatic submit would, and print the request");
+  AddEngineOption(*command, options->engine);
   command->add_flag("--json", options->json, "Print JSON");
   command->callback([options] { Fill(*options); });
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engines/native/Browser.h"
+#include "engines/native/PageFetcher.h"
 #include "host/CommandRegistry.h"
 #include "platform/com/WideText.h"
 #include "platform/dom/EventSink.h"
@@ -27,14 +27,17 @@ std::u16string AddressOf(const std::string& target) {
 
 }  // namespace
 
-void WithLoadedPage(
-    const std::string& target,
-    const std::function<void(const com::ComPtr<dom::IWebBrowser2>& browser)>& work) {
+void WithLoadedPage(const std::string& target, EngineKind kind, const PageWork& work) {
   std::u16string address = AddressOf(target);
   win::TWindowThread window;
   window.Invoke([&] {
-    native::TBrowserHost host(window.Loop());
-    auto browser = host.CreateBrowser();
+    std::unique_ptr<IBrowserEngine> engine;
+    try {
+      engine = MakeBrowserEngine(kind, window.Loop());
+    } catch (const std::exception& error) {
+      throw CommandError(error.what());
+    }
+    auto browser = engine->CreateBrowser();
     // What a frame or a refresh could not load is told, the page still works.
     std::vector<std::string> navigationErrors;
     auto events = dom::MakeEventSink(dom::DIID_DWebBrowserEvents2);
@@ -44,27 +47,40 @@ void WithLoadedPage(
     });
     events->Connect(com::ComPtr<com::IUnknown>(browser.get()));
     browser->Navigate(address);
-    bool idle = host.WaitUntilIdle(kLoadTimeout);
+    bool idle = engine->WaitUntilIdle(kLoadTimeout);
     events->Disconnect();
+    if (auto failure = engine->Failure(); !failure.empty()) throw CommandError(failure);
     if (!idle) throw CommandError("cannot load " + target + ": timed out");
-    auto* native = static_cast<native::TBrowser*>(browser.get());
-    if (!native->LoadError().empty()) throw CommandError(com::ToUtf8(native->LoadError()));
+    if (auto error = engine->LoadError(browser); !error.empty())
+      throw CommandError(com::ToUtf8(error));
     if (!browser->Document()) throw CommandError("cannot load " + target + ": nothing was shown");
     for (const auto& error : navigationErrors)
       std::fprintf(stderr, "pelmora: warning: %s\n", error.c_str());
-    work(browser);
+    work(browser, *engine);
+    if (auto failure = engine->Failure(); !failure.empty()) throw CommandError(failure);
   });
 }
 
-void AddPageCommand(CLI::App& app, const std::string& name, const std::string& description,
-                    std::function<void(const std::string& page, bool json)> run) {
+void AddEngineOption(CLI::App& command, EngineKind& engine) {
+  command
+      .add_option_function<std::string>(
+          "--engine", [&engine](const std::string& name) { engine = *EngineKindFromName(name); },
+          "Browser engine: native (default) or chromium")
+      ->check(CLI::IsMember({"native", "chromium"}));
+}
+
+void AddPageCommand(
+    CLI::App& app, const std::string& name, const std::string& description,
+    std::function<void(const std::string& page, EngineKind engine, bool json)> run) {
   auto* command = app.add_subcommand(name, description);
   auto target = std::make_shared<std::string>();
   auto json = std::make_shared<bool>(false);
+  auto engine = std::make_shared<EngineKind>(EngineKind::Native);
   command->add_option("page", *target, "Address (http://, https://, file://) or file name")
       ->required();
+  AddEngineOption(*command, *engine);
   command->add_flag("--json", *json, "Print JSON");
-  command->callback([target, json, run] { run(*target, *json); });
+  command->callback([target, json, engine, run] { run(*target, *engine, *json); });
 }
 
 }  // namespace pelmora::host

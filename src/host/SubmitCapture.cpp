@@ -19,7 +19,7 @@ constexpr std::size_t kCancelArgument = 6;
 }  // namespace
 
 Json CaptureSubmission(const com::ComPtr<dom::IWebBrowser2>& browser,
-                       const std::function<void()>& submit) {
+                       const std::function<void()>& submit, const std::function<void()>& settle) {
   Json request;
   auto sink = dom::MakeEventSink(dom::DIID_DWebBrowserEvents2);
   sink->Route(dom::DISPID_BEFORENAVIGATE2, [&](std::span<com::Variant> args) {
@@ -37,6 +37,7 @@ Json CaptureSubmission(const com::ComPtr<dom::IWebBrowser2>& browser,
   sink->Connect(com::ComPtr<com::IUnknown>(browser.get()));
   try {
     submit();
+    if (request.is_null()) settle();
   } catch (...) {
     sink->Disconnect();
     throw;

@@ -11,9 +11,10 @@ namespace pelmora::host {
 
 // Runs submit (which submits a form of the browser's page) and answers
 // {"method", "url", "body"} of the navigation it started, or {"notice"} when
-// the page sent nothing (a handler refused the submission).
+// the page sent nothing (a handler refused the submission). `settle` runs
+// the window's loop for an engine whose navigation starts later.
 Json CaptureSubmission(const com::ComPtr<dom::IWebBrowser2>& browser,
-                       const std::function<void()>& submit);
+                       const std::function<void()>& submit, const std::function<void()>& settle);
 void PrintSubmission(const Json& submission);
 
 }  // namespace pelmora::host

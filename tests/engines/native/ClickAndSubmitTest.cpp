@@ -81,24 +81,6 @@ TEST(Click, ASubmitControlSubmitsAfterTheSubmitEventWhichCanCancelIt) {
   EXPECT_EQ(page.browser->LocationURL(), u"http://test.example/done");
 }
 
-TEST(Click, AScriptedSubmitRaisesNoSubmitEventAndSendsAGetQuery) {
-  TPageFixture page;
-  auto document = page.LoadHtml(
-      "<base href='http://base.example/dir/'><form id='f' action='find?old=1#top'>"
-      "<input name='q' value='x y'><input type='checkbox' name='c' value='1' checked>"
-      "<input type='checkbox' name='d'><select name='s' multiple><option selected>A</option>"
-      "<option selected value='b'>B</option></select><textarea name='t'>1\n2</textarea>"
-      "<input name='off' disabled value='z'><input type='submit' name='go'></form>");
-  int submits = 0;
-  page.ById(document, u"f")->SetEventHandler(u"onsubmit", Handler([&] { return ++submits, true; }));
-  page.ById<dom::IHTMLFormElement>(document, u"f")->Submit();
-  EXPECT_EQ(submits, 0);
-  ASSERT_FALSE(page.log.empty());
-  EXPECT_EQ(page.log.back(),
-            "BeforeNavigate2 http://base.example/dir/find?q=x+y&c=1&s=A&s=b&t=1%0D%0A2#top");
-  EXPECT_TRUE(page.lastPostData.isEmpty());
-}
-
 TEST(Click, ALinkNavigatesItsTargetFrame) {
   TPageFixture page;
   page.AddPage(
@@ -155,36 +137,6 @@ TEST(Click, AListsChangeHandlerRunAsItsClickHandlerCanNavigate) {
 TEST(FormData, EncodesNamesAndValuesAsBrowsersDo) {
   EXPECT_EQ(UrlEncodeFormData({{u"a b", u"*-._~!"}, {u"\u00e9", u"1\n2"}, {u"", u""}}),
             "a+b=*-._%7E%21&%C3%A9=1%0D%0A2&=");
-}
-
-TEST(Events, BubbleToTheFormAndTheDocumentWithTheEventObjectOfTheWindow) {
-  TPageFixture page;
-  auto document = page.LoadHtml("<form id='f'><input id='i'></form>");
-  Log seen;
-  auto record = [&](const char* who) {
-    return [&, who](std::span<Variant>) {
-      auto event = document->ParentWindow()->Event();
-      seen.push_back(std::string(who) + ":" + com::ToUtf8(event->Type()) + ":" +
-                     com::ToUtf8(event->SrcElement()->Id()));
-      return Variant();
-    };
-  };
-  auto formSink = dom::MakeEventSink(dom::DIID_HTMLFormElementEvents);
-  formSink->Route(dom::DISPID_ONCLICK, record("form"));
-  ASSERT_TRUE(formSink->Connect(ComPtr<com::IUnknown>(page.ById(document, u"f").get())));
-  auto documentSink = dom::MakeEventSink(dom::DIID_HTMLDocumentEvents);
-  documentSink->Route(dom::DISPID_ONCLICK, record("document"));
-  ASSERT_TRUE(documentSink->Connect(ComPtr<com::IUnknown>(document.get())));
-  auto inputSink = dom::MakeEventSink(dom::DIID_HTMLInputTextElementEvents);
-  inputSink->Route(dom::DISPID_ONPROPERTYCHANGE, record("input"));
-  ASSERT_TRUE(inputSink->Connect(ComPtr<com::IUnknown>(page.ById(document, u"i").get())));
-  EXPECT_FALSE(dom::MakeEventSink(dom::DIID_HTMLSelectElementEvents)
-                   ->Connect(ComPtr<com::IUnknown>(page.ById(document, u"i").get())));
-
-  page.ById(document, u"i")->Click();
-  page.ById<dom::IHTMLInputElement>(document, u"i")->SetValue(u"typed");
-  EXPECT_EQ(seen, (Log{"form:click:i", "document:click:i", "input:propertychange:i"}));
-  EXPECT_FALSE(document->ParentWindow()->Event());
 }
 
 }  // namespace

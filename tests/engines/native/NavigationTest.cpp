@@ -1,5 +1,6 @@
-// Navigation of the embedded browser: the order of its events, frames,
-// cancelling, refreshes, new windows and what happens to the old page.
+// Navigation of the embedded browser beyond what both engines share: its
+// strict one-frame-at-a-time event order, its refresh limit, plug-in
+// documents, load errors and new windows.
 #include <gtest/gtest.h>
 
 #include "engines/native/Browser.h"
@@ -41,72 +42,12 @@ TEST(Navigation, RaisesEventsInTheFixedOrderForFramesAndInlineFrames) {
   EXPECT_EQ(left->HWND(), page.browser->HWND());
 }
 
-TEST(Navigation, FiresTheTopWindowsLoadAfterItsDocumentCompletes) {
-  TPageFixture page;
-  page.AddPage("http://l.example/", "<p>x");
-  auto sink = dom::MakeEventSink(dom::DIID_DWebBrowserEvents2);
-  auto load = dom::MakeEventSink(dom::DIID_HTMLWindowEvents);
-  load->Route(dom::DISPID_ONLOAD, [&](std::span<Variant>) {
-    page.log.push_back("load");
-    return Variant();
-  });
-  sink->Route(dom::DISPID_DOCUMENTCOMPLETE, [&](std::span<Variant>) {
-    // Hook the window's load at DocumentComplete, as the helper does.
-    load->Connect(ComPtr<com::IUnknown>(page.Document()->ParentWindow().get()));
-    return Variant();
-  });
-  sink->Connect(ComPtr<com::IUnknown>(page.browser.get()));
-  page.Load("http://l.example/");
-  EXPECT_EQ(page.log,
-            (Log{"BeforeNavigate2 http://l.example/", "NavigateComplete2 http://l.example/",
-                 "DocumentComplete http://l.example/", "load", "DownloadComplete"}));
-  sink->Disconnect();
-}
-
-TEST(Navigation, ACancelledNavigationLeavesThePageAlone) {
-  TPageFixture page;
-  auto first = page.LoadHtml("<a id='go' href='next.html'>next</a>");
-  page.log.clear();
-  page.cancelNext = true;
-  page.ById(first, u"go")->Click();
-  page.RunUntilIdle();
-  EXPECT_EQ(page.log, Log{"BeforeNavigate2 http://test.example/next.html"});
-  EXPECT_EQ(page.Document().get(), first.get());
-  EXPECT_EQ(first->URL(), u"http://test.example/page.html");
-}
-
-TEST(Navigation, FollowsAZeroDelayRefreshAfterLoadButNotALaterOne) {
-  TPageFixture page;
-  page.AddPage("http://r.example/a", "<meta http-equiv='REFRESH' content='0; URL=\"b\"'>");
-  page.AddPage("http://r.example/b", "<meta http-equiv='refresh' content='5;url=c'>");
-  page.Load("http://r.example/a");
-  EXPECT_EQ(page.log,
-            (Log{"BeforeNavigate2 http://r.example/a", "NavigateComplete2 http://r.example/a",
-                 "DocumentComplete http://r.example/a", "DownloadComplete",
-                 "BeforeNavigate2 http://r.example/b", "NavigateComplete2 http://r.example/b",
-                 "DocumentComplete http://r.example/b", "DownloadComplete"}));
-}
-
 TEST(Navigation, StopsFollowingAPageThatRefreshesItselfForEver) {
   TPageFixture page;
   page.AddPage("http://r.example/loop", "<meta http-equiv='refresh' content='0'>");
   page.Load("http://r.example/loop");
   EXPECT_EQ(std::count(page.log.begin(), page.log.end(), "DownloadComplete"),
             kMaxAutomaticRefreshes + 1);
-}
-
-TEST(Navigation, OldPagesFailOnceReplacedAndHandlesSaySo) {
-  TPageFixture page;
-  auto old = page.LoadHtml("<form><input id='i'></form>");
-  auto input = page.ById(old, u"i");
-  page.LoadHtml("<p>new</p>", "http://test.example/other.html");
-  try {
-    input->TagName();
-    FAIL() << "a handle into a replaced page answered";
-  } catch (const com::OleException& error) {
-    EXPECT_EQ(error.errorCode(), dom::kElementGone);
-  }
-  EXPECT_THROW(old->Forms(), com::OleException);
 }
 
 TEST(Navigation, AFrameWithAPluginDocumentIsABrowserWithoutHtml) {

@@ -1,13 +1,13 @@
-// How the embedded browser's tree models forms and their controls.
+// How a browser models forms and their controls, on both engines.
 #include <gtest/gtest.h>
 
-#include "support/PageFixture.h"
+#include "support/EnginePage.h"
 
-namespace pelmora::native {
+namespace pelmora::testing {
 namespace {
 
 using com::Variant;
-using testing::TPageFixture;
+using FormModel = TEngineTest;
 
 std::vector<std::u16string> ControlNames(const ComPtr<dom::IHTMLFormElement>& form) {
   std::vector<std::u16string> names;
@@ -18,14 +18,13 @@ std::vector<std::u16string> ControlNames(const ComPtr<dom::IHTMLFormElement>& fo
   return names;
 }
 
-TEST(FormModel, ListsAFormsControlsInDocumentOrderIncludingThoseNamingItsId) {
-  TPageFixture page;
-  auto document = page.LoadHtml(R"(
+TEST_P(FormModel, ListsAFormsControlsInDocumentOrderIncludingThoseNamingItsId) {
+  auto document = page().LoadHtml(R"(
     <input name="before" form="f">
     <form id="f"><input name="a"><fieldset name="set"><select name="b"></select></fieldset>
       <input type="image" name="picture"><textarea name="c"></textarea><button name="d">go</button></form>
     <input name="after" form="f"><input name="outside"><input name="other" form="nothing">)");
-  auto form = page.ById<dom::IHTMLFormElement>(document, u"f");
+  auto form = page().ById<dom::IHTMLFormElement>(document, u"f");
   EXPECT_EQ(ControlNames(form),
             (std::vector<std::u16string>{u"before", u"a", u"set", u"b", u"c", u"d", u"after"}));
   EXPECT_EQ(form->Tags(u"INPUT")->Length(), 3);
@@ -34,17 +33,16 @@ TEST(FormModel, ListsAFormsControlsInDocumentOrderIncludingThoseNamingItsId) {
   EXPECT_FALSE(outside->Form());
 }
 
-TEST(FormModel, KeepsTheFormTheParserHadOpenForControlsItMovedOutOfIt) {
-  TPageFixture page;
-  auto document = page.LoadHtml(
+TEST_P(FormModel, KeepsTheFormTheParserHadOpenForControlsItMovedOutOfIt) {
+  auto document = page().LoadHtml(
       "<table><form id='f' action='/x'><tr><td><input name='user'></td></tr></form></table>"
       "<input name='free'>");
-  auto form = page.ById<dom::IHTMLFormElement>(document, u"f");
+  auto form = page().ById<dom::IHTMLFormElement>(document, u"f");
   ASSERT_EQ(form->Length(), 1);
   EXPECT_EQ(form->Item(0).query<dom::IHTMLInputElement>()->Name(), u"user");
 }
 
-TEST(FormModel, NormalisesInputTypes) {
+TEST_P(FormModel, NormalisesInputTypes) {
   struct Case {
     const char* markup;
     const char16_t* type;
@@ -55,54 +53,51 @@ TEST(FormModel, NormalisesInputTypes) {
                {"<input type='datetime-local'>", u"datetime-local"},
                {"<input type='fancy'>", u"text"},
                {"<input type='HIDDEN'>", u"hidden"}};
-  TPageFixture page;
   for (const auto& c : cases) {
-    auto document = page.LoadHtml(std::string("<body>") + c.markup);
+    auto document = page().LoadHtml(std::string("<body>") + c.markup);
     auto input = document->All()->Tags(u"input")->Item(0).query<dom::IHTMLInputElement>();
     EXPECT_EQ(input->Type(), c.type) << c.markup;
   }
 }
 
-TEST(FormModel, KeepsCheckedAndValueStatesApartFromTheirDefaults) {
-  TPageFixture page;
-  auto document = page.LoadHtml(R"(<form>
+TEST_P(FormModel, KeepsCheckedAndValueStatesApartFromTheirDefaults) {
+  auto document = page().LoadHtml(R"(<form>
     <input type="radio" name="r" id="r1" checked><input type="radio" name="r" id="r2" checked>
     <input type="radio" name="r" id="r3"><input type="checkbox" id="c">
     <input id="t" value="start" maxlength="4"><input id="free"><textarea id="ta">
  first line</textarea></form>)");
-  auto r1 = page.ById<dom::IHTMLInputElement>(document, u"r1");
-  auto r2 = page.ById<dom::IHTMLInputElement>(document, u"r2");
-  auto r3 = page.ById<dom::IHTMLInputElement>(document, u"r3");
+  auto r1 = page().ById<dom::IHTMLInputElement>(document, u"r1");
+  auto r2 = page().ById<dom::IHTMLInputElement>(document, u"r2");
+  auto r3 = page().ById<dom::IHTMLInputElement>(document, u"r3");
   EXPECT_FALSE(r1->Checked());  // the later checked radio button wins
   EXPECT_TRUE(r2->Checked());
   r3->SetChecked(true);
   EXPECT_FALSE(r2->Checked());
   EXPECT_TRUE(r2->DefaultChecked());
-  EXPECT_EQ(page.ById<dom::IHTMLInputElement>(document, u"c")->Value(), u"on");
+  EXPECT_EQ(page().ById<dom::IHTMLInputElement>(document, u"c")->Value(), u"on");
 
-  auto text = page.ById<dom::IHTMLInputElement>(document, u"t");
+  auto text = page().ById<dom::IHTMLInputElement>(document, u"t");
   text->SetValue(u"typed");
   EXPECT_EQ(text->Value(), u"typed");
   EXPECT_EQ(text->DefaultValue(), u"start");
   EXPECT_EQ(text->MaxLength(), 4);
-  EXPECT_EQ(page.ById<dom::IHTMLInputElement>(document, u"free")->MaxLength(), 2147483647);
+  EXPECT_EQ(page().ById<dom::IHTMLInputElement>(document, u"free")->MaxLength(), 2147483647);
 
-  auto area = page.ById<dom::IHTMLTextAreaElement>(document, u"ta");
+  auto area = page().ById<dom::IHTMLTextAreaElement>(document, u"ta");
   EXPECT_EQ(area->Value(), u" first line");
   area->SetValue(u"new");
   EXPECT_EQ(area->Value(), u"new");
   EXPECT_EQ(area->DefaultValue(), u" first line");
 }
 
-TEST(FormModel, SelectsLikeABrowser) {
-  TPageFixture page;
-  auto document = page.LoadHtml(R"(
+TEST_P(FormModel, SelectsLikeABrowser) {
+  auto document = page().LoadHtml(R"(
     <select id="one"><option disabled>x</option><option>  Two
       words </option><option value="">empty</option></select>
     <select id="picked"><option selected>a</option><option selected value="B">b</option></select>
     <select id="many" multiple><option>a</option><optgroup><option selected>b</option></optgroup></select>
     <select id="sized" size="4"><option>a</option></select>)");
-  auto one = page.ById<dom::IHTMLSelectElement>(document, u"one");
+  auto one = page().ById<dom::IHTMLSelectElement>(document, u"one");
   EXPECT_EQ(one->SelectedIndex(), 1);  // the first option that can be chosen
   auto two = one->Item(1).query<dom::IHTMLOptionElement>();
   EXPECT_EQ(two->Text(), u"Two words");
@@ -111,44 +106,42 @@ TEST(FormModel, SelectsLikeABrowser) {
   EXPECT_EQ(one->Item(2).query<dom::IHTMLOptionElement>()->Value(), u"");
   EXPECT_EQ(one->Type(), u"select-one");
 
-  auto picked = page.ById<dom::IHTMLSelectElement>(document, u"picked");
+  auto picked = page().ById<dom::IHTMLSelectElement>(document, u"picked");
   EXPECT_EQ(picked->SelectedIndex(), 1);
   EXPECT_EQ(picked->Value(), u"B");
   picked->Item(0).query<dom::IHTMLOptionElement>()->SetSelected(true);
   EXPECT_FALSE(picked->Item(1).query<dom::IHTMLOptionElement>()->Selected());
 
-  auto many = page.ById<dom::IHTMLSelectElement>(document, u"many");
+  auto many = page().ById<dom::IHTMLSelectElement>(document, u"many");
   EXPECT_TRUE(many->Multiple());
   EXPECT_EQ(many->Length(), 2);
   EXPECT_EQ(many->SelectedIndex(), 1);
   many->Item(0).query<dom::IHTMLOptionElement>()->SetSelected(true);
   EXPECT_TRUE(many->Item(1).query<dom::IHTMLOptionElement>()->Selected());
 
-  EXPECT_EQ(page.ById<dom::IHTMLSelectElement>(document, u"sized")->SelectedIndex(), -1);
+  EXPECT_EQ(page().ById<dom::IHTMLSelectElement>(document, u"sized")->SelectedIndex(), -1);
 }
 
-TEST(FormModel, AnswersTypedInterfacesOnlyForTheirTags) {
-  TPageFixture page;
-  auto document = page.LoadHtml(
+TEST_P(FormModel, AnswersTypedInterfacesOnlyForTheirTags) {
+  auto document = page().LoadHtml(
       "<a id='a' href='x.html'>A</a><area id='ar' href='/y' alt='Y'><button id='b'>B</button>"
       "<input id='s' type='submit' value='Go'><input id='t'><meta id='m' http-equiv='Refresh' "
       "content='5'>");
-  EXPECT_TRUE(page.ById<dom::IHTMLAnchorElement>(document, u"a"));
-  EXPECT_FALSE(page.ById<dom::IHTMLInputElement>(document, u"a"));
-  EXPECT_EQ(page.ById<dom::IHTMLAnchorElement>(document, u"a")->Href(),
+  EXPECT_TRUE(page().ById<dom::IHTMLAnchorElement>(document, u"a"));
+  EXPECT_FALSE(page().ById<dom::IHTMLInputElement>(document, u"a"));
+  EXPECT_EQ(page().ById<dom::IHTMLAnchorElement>(document, u"a")->Href(),
             u"http://test.example/x.html");
-  EXPECT_EQ(page.ById<dom::IHTMLAreaElement>(document, u"ar")->Alt(), u"Y");
-  EXPECT_EQ(page.ById<dom::IHTMLButtonElement>(document, u"b")->Type(), u"submit");
-  EXPECT_EQ(page.ById<dom::IHTMLInputButtonElement>(document, u"s")->Value(), u"Go");
-  EXPECT_FALSE(page.ById<dom::IHTMLInputButtonElement>(document, u"t"));
-  EXPECT_EQ(page.ById<dom::IHTMLMetaElement>(document, u"m")->HttpEquiv(), u"Refresh");
+  EXPECT_EQ(page().ById<dom::IHTMLAreaElement>(document, u"ar")->Alt(), u"Y");
+  EXPECT_EQ(page().ById<dom::IHTMLButtonElement>(document, u"b")->Type(), u"submit");
+  EXPECT_EQ(page().ById<dom::IHTMLInputButtonElement>(document, u"s")->Value(), u"Go");
+  EXPECT_FALSE(page().ById<dom::IHTMLInputButtonElement>(document, u"t"));
+  EXPECT_EQ(page().ById<dom::IHTMLMetaElement>(document, u"m")->HttpEquiv(), u"Refresh");
 }
 
-TEST(FormModel, ReadsAndWritesAttributesStyleAndMarkup) {
-  TPageFixture page;
+TEST_P(FormModel, ReadsAndWritesAttributesStyleAndMarkup) {
   auto document =
-      page.LoadHtml("<div id='d' style='color: red'>Hello <b>big</b>\n  world<p>next</p></div>");
-  auto div = TPageFixture::ById(document, u"d");
+      page().LoadHtml("<div id='d' style='color: red'>Hello <b>big</b>\n  world<p>next</p></div>");
+  auto div = TEnginePage::ById(document, u"d");
   EXPECT_EQ(div->InnerText(), u"Hello big world\r\nnext");
   EXPECT_EQ(div->InnerHTML(), u"Hello <b>big</b>\n  world<p>next</p>");
   div->SetAttribute(u"Profile field", Variant(u"Email"));
@@ -166,11 +159,13 @@ TEST(FormModel, ReadsAndWritesAttributesStyleAndMarkup) {
   div->SetInnerHTML(u"<form id='late'><input name='q'></form>");
   EXPECT_GT(document->MutationCount(), count);
   EXPECT_EQ(document->Forms()->Length(), 1);
-  auto late = page.ById<dom::IHTMLFormElement>(document, u"late");
+  auto late = page().ById<dom::IHTMLFormElement>(document, u"late");
   EXPECT_EQ(late->Length(), 1);
   auto all = document->All();
   for (std::int32_t i = 0; i < all->Length(); ++i) EXPECT_EQ(all->Item(i)->SourceIndex(), i);
 }
 
+PELMORA_ON_BOTH_ENGINES(FormModel);
+
 }  // namespace
-}  // namespace pelmora::native
+}  // namespace pelmora::testing

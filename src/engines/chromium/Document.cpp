@@ -1,0 +1,195 @@
+#include "engines/chromium/Document.h"
+
+#include "engines/chromium/Browser.h"
+#include "engines/chromium/Collection.h"
+#include "engines/chromium/Element.h"
+#include "engines/chromium/IsolatedWorld.h"
+#include "platform/com/WideText.h"
+#include "platform/dom/DomError.h"
+#include "platform/dom/Events.h"
+
+namespace pelmora::chromium {
+
+TNodeRef NodeRefFromJson(const Json& value) {
+  if (!value.is_array() || value.size() != 2) return {};
+  return TNodeRef{value[0].get<std::int64_t>(), com::ToWide(value[1].get<std::string>())};
+}
+
+TDocument::TDocument(TBrowser* browser, std::u16string url)
+    : browser_(browser), url_(std::move(url)), window_(com::MakeObject<TWindow>(this)) {
+  points_.Add(dom::DIID_HTMLDocumentEvents);
+}
+
+TDocument::~TDocument() { Close(); }
+
+void TDocument::Close() {
+  if (!browser_) return;
+  browser_ = nullptr;
+  window_->Close();
+  points_.Clear();
+  auto points = std::move(elementPoints_);
+  for (auto& [id, point] : points) point->Clear();
+}
+
+void TDocument::CheckLive() const {
+  if (!browser_) dom::ThrowDomError(dom::kElementGone, "the page is gone");
+}
+
+void TDocument::ContextDestroyed(std::int64_t context) {
+  if (context == context_) contextLost_ = true;
+}
+
+std::int64_t TDocument::Context() {
+  if (contextLost_) dom::ThrowDomError(dom::kElementGone, "the page is gone");
+  if (context_) return context_;
+  // The world of the frame's current page; our script runs there at the
+  // document's start, and again here for a page that began before it was
+  // registered (running it twice does nothing).
+  Json world = browser_->Call("Page.createIsolatedWorld",
+                              {{"frameId", browser_->FrameId()}, {"worldName", kWorldName}});
+  std::int64_t context = world.value("executionContextId", std::int64_t{0});
+  browser_->Call("Runtime.evaluate",
+                 {{"expression", IsolatedWorldScript()}, {"contextId", context}});
+  context_ = context;
+  return context_;
+}
+
+Json TDocument::Run(const Json& batch) {
+  CheckLive();
+  Json withCount = batch;
+  withCount.push_back(Json::array({"mutations", 0}));
+  Json reply;
+  try {
+    reply = browser_->Call("Runtime.callFunctionOn",
+                           {{"functionDeclaration", RunBatchFunction()},
+                            {"executionContextId", Context()},
+                            {"arguments", Json::array({Json{{"value", withCount}}})},
+                            {"returnByValue", true}});
+  } catch (const TProtocolError& error) {
+    // The context went with its page.
+    dom::ThrowDomError(dom::kElementGone, error.what());
+  }
+  if (reply.contains("exceptionDetails"))
+    dom::ThrowDomError(com::E_FAIL, reply["exceptionDetails"].value("text", std::string("error")));
+  Json results = reply["result"].value("value", Json());
+  if (results.is_object()) {
+    std::string message = results.value("error", std::string("the page refused"));
+    dom::ThrowDomError(results.value("gone", false) ? dom::kElementGone : com::E_FAIL, message);
+  }
+  if (!results.is_array() || results.size() != withCount.size())
+    dom::ThrowDomError(com::E_FAIL, "our world in the page is missing");
+  knownMutations_ = results.back().get<std::uint64_t>();
+  results.erase(results.size() - 1);
+  return results;
+}
+
+ComPtr<TElement> TDocument::Handle(const TNodeRef& node) {
+  CheckLive();
+  if (auto found = handles_.find(node.id); found != handles_.end())
+    return ComPtr<TElement>(found->second);
+  auto element = com::MakeObject<TElement>(ComPtr<TDocument>(this), node);
+  handles_[node.id] = element.get();
+  return element;
+}
+
+ComPtr<dom::IHTMLElement> TDocument::ElementOf(const Json& ref) {
+  TNodeRef node = NodeRefFromJson(ref);
+  if (!node.id) return nullptr;
+  return ComPtr<dom::IHTMLElement>(Handle(node).get());
+}
+
+std::vector<TNodeRef> TDocument::Refs(const Json& list) {
+  std::vector<TNodeRef> refs;
+  if (!list.is_array()) return refs;
+  refs.reserve(list.size());
+  for (const auto& item : list) refs.push_back(NodeRefFromJson(item));
+  return refs;
+}
+
+com::TConnectionPoints& TDocument::ElementPoints(std::int64_t id, const std::u16string& tag) {
+  auto& points = elementPoints_[id];
+  if (!points) {
+    points = std::make_unique<com::TConnectionPoints>();
+    points->Add(dom::DIID_HTMLElementEvents);
+    if (tag == u"form") points->Add(dom::DIID_HTMLFormElementEvents);
+    if (tag == u"input") points->Add(dom::DIID_HTMLInputTextElementEvents);
+    if (tag == u"select") points->Add(dom::DIID_HTMLSelectElementEvents);
+    if (tag == u"textarea") points->Add(dom::DIID_HTMLTextContainerEvents);
+  }
+  return *points;
+}
+
+com::TConnectionPoints* TDocument::FindElementPoints(std::int64_t id) {
+  auto found = elementPoints_.find(id);
+  return found == elementPoints_.end() ? nullptr : found->second.get();
+}
+
+bool TDocument::FireDocumentSinks(com::DISPID id) {
+  if (!browser_) return true;
+  return points_.Get(dom::DIID_HTMLDocumentEvents)->Fire(id);
+}
+
+Json TDocument::Info() { return RunOne(Json::array({"info", 0})); }
+
+std::u16string TDocument::URL() {
+  CheckLive();
+  return url_;
+}
+
+std::u16string TDocument::BaseURL() { return com::ToWide(Info()["base"].get<std::string>()); }
+
+std::u16string TDocument::Charset() { return com::ToWide(Info()["charset"].get<std::string>()); }
+
+std::u16string TDocument::Title() { return com::ToWide(Info()["title"].get<std::string>()); }
+
+std::u16string TDocument::ReadyState() {
+  CheckLive();
+  return readyState_;
+}
+
+ComPtr<dom::IHTMLElementCollection> TDocument::DocumentList(const char* operation) {
+  CheckLive();
+  std::string op = operation;
+  return MakeCollection(ComPtr<TDocument>(this), [op](TDocument& document) {
+    return document.RunOne(Json::array({op, 0}));
+  });
+}
+
+ComPtr<dom::IHTMLElementCollection> TDocument::All() { return DocumentList("all"); }
+ComPtr<dom::IHTMLElementCollection> TDocument::Forms() { return DocumentList("forms"); }
+ComPtr<dom::IHTMLElementCollection> TDocument::Links() { return DocumentList("links"); }
+
+ComPtr<dom::IHTMLElement> TDocument::Body() { return ElementOf(RunOne(Json::array({"body", 0}))); }
+
+ComPtr<dom::IHTMLElement> TDocument::ActiveElement() {
+  return ElementOf(RunOne(Json::array({"active", 0})));
+}
+
+ComPtr<dom::IHTMLWindow2> TDocument::ParentWindow() {
+  CheckLive();
+  return ComPtr<dom::IHTMLWindow2>(window_.get());
+}
+
+ComPtr<dom::IHTMLElement> TDocument::CreateElement(const std::u16string& tagName) {
+  return ElementOf(RunOne(Json::array({"create", 0, com::ToUtf8(tagName)})));
+}
+
+std::uint64_t TDocument::MutationCount() {
+  return RunOne(Json::array({"mutations", 0})).get<std::uint64_t>();
+}
+
+std::vector<ComPtr<com::IUnknown>> TDocument::EnumObjects() {
+  CheckLive();
+  std::vector<ComPtr<com::IUnknown>> objects;
+  for (TBrowser* frame : browser_->Frames())
+    objects.emplace_back(static_cast<dom::IWebBrowser2*>(frame));
+  return objects;
+}
+
+com::HRESULT TDocument::FindConnectionPoint(const com::IID& iid,
+                                            ComPtr<com::IConnectionPoint>* point) {
+  if (!browser_) return com::CO_E_OBJNOTCONNECTED;
+  return points_.Find(iid, point);
+}
+
+}  // namespace pelmora::chromium

@@ -1,0 +1,107 @@
+#pragma once
+// One Chromium tab: its top-level browser, the browsers of its frames (same
+// site ones and out-of-process ones, each out-of-process frame with its own
+// flattened session), and the protocol events that drive them. Events are
+// read on the connection's reader thread, queued here and handled on the
+// window thread in the order they came. Navigation requests of documents are
+// held on the Fetch domain until BeforeNavigate2 has been answered (the
+// page cannot be read then: Chromium holds calls to a navigating frame);
+// page events reach the sinks through a binding of our isolated world.
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "engines/chromium/Browser.h"
+#include "engines/chromium/Connection.h"
+#include "engines/chromium/Targets.h"
+
+namespace pelmora::chromium {
+
+class TChromiumHost;
+
+class TTab : public std::enable_shared_from_this<TTab> {
+ public:
+  TTab(TChromiumHost& host, TAttachedTarget target);
+  ~TTab();
+  TTab(const TTab&) = delete;
+  TTab& operator=(const TTab&) = delete;
+
+  // Sets the tab's session up; call once after construction.
+  void Start();
+  // Closes the page and detaches every browser of it.
+  void Close();
+
+  TChromiumHost& Host() { return host_; }
+  ComPtr<TBrowser> Top() const { return top_; }
+  // A call in one of the tab's sessions; failures become dom errors
+  // (kElementGone once Chromium is gone).
+  Json Call(const std::string& method, const Json& params, const std::string& sessionId);
+  // A call whose answer nobody waits for.
+  void Post(const std::string& method, const Json& params, const std::string& sessionId);
+  // Navigate of one of the tab's browsers.
+  void Navigate(TBrowser& browser, const std::u16string& url, std::int32_t flags,
+                const std::u16string& target, std::optional<std::vector<std::uint8_t>> body,
+                const std::u16string& headers);
+  // Nothing is loading and no event waits.
+  bool Idle() const;
+
+ private:
+  struct Event {
+    std::string sessionId;
+    std::string method;
+    Json params;
+  };
+  using Handler = void (TTab::*)(const Event&);
+
+  void SetUpSession(const std::string& sessionId, bool resume);
+  void Enqueue(Event event);
+  void Drain();
+  void Handle(const Event& event);
+  TBrowser* FindFrame(const std::string& frameId) const;
+  TBrowser* FindByName(TBrowser& from, const std::u16string& name) const;
+  TBrowser* TargetOf(TBrowser& from, const std::u16string& target);
+  bool FireBeforeNavigate(TBrowser& browser, const std::u16string& url, std::int32_t flags,
+                          const std::optional<std::vector<std::uint8_t>>& body,
+                          const std::u16string& headers);
+  void FireNewWindow(const std::u16string& url,
+                     const std::optional<std::vector<std::uint8_t>>& body,
+                     const std::u16string& headers);
+  void Complete(TBrowser& browser);
+  // NavigateComplete2 and DocumentComplete: (browser, URL).
+  void FireBrowserEvent(com::DISPID id, TBrowser& browser, const std::u16string& url);
+  void ResumeRequest(TBrowser& browser, const Event& event,
+                     const std::optional<TBrowser::Announced>& announced);
+  void FailRequest(TBrowser& browser, const Event& event);
+
+  void OnAttachedToTarget(const Event& event);
+  void OnDetachedFromTarget(const Event& event);
+  void OnFrameAttached(const Event& event);
+  void OnFrameDetached(const Event& event);
+  void OnFrameNavigated(const Event& event);
+  void OnFrameStoppedLoading(const Event& event);
+  void OnFrameStartedNavigating(const Event& event);
+  void OnRequestPaused(const Event& event);
+  void OnContextCreated(const Event& event);
+  void OnContextDestroyed(const Event& event);
+  void OnBindingCalled(const Event& event);
+
+  static const std::map<std::string, Handler>& Handlers();
+
+  TChromiumHost& host_;
+  TAttachedTarget target_;
+  ComPtr<TBrowser> top_;
+  std::map<std::string, ComPtr<TBrowser>> frames_;
+  std::map<std::string, TConnection::SubscriptionId> sessions_;
+  // (session, context) -> frame, for our world's contexts.
+  std::map<std::pair<std::string, std::int64_t>, std::string> contexts_;
+  mutable std::mutex queueMutex_;
+  std::deque<Event> queue_;
+  bool drainPosted_ = false;
+  int navigateCalls_ = 0;
+  bool closed_ = false;
+};
+
+}  // namespace pelmora::chromium

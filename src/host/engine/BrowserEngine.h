@@ -1,0 +1,63 @@
+#pragma once
+// The browser engines the host can run, behind one small interface: the
+// embedded browser ("native") and Chromium over its DevTools protocol
+// ("chromium"). Browsers of an engine live on the thread of the loop it was
+// made with. Commands, tests and browsing sessions pick an engine by name.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dom/Browser.h"
+#include "platform/win/MessageLoop.h"
+
+namespace pelmora::chromium {
+class TChromium;
+}
+
+namespace pelmora::host {
+
+enum class EngineKind { Native, Chromium };
+
+// "native" or "chromium"; nothing for another name.
+std::optional<EngineKind> EngineKindFromName(std::string_view name);
+const char* EngineName(EngineKind kind);
+
+struct TEngineOptions {
+  bool allowNetwork = true;
+  bool allowFiles = true;
+  // Chromium only: headless, or with a window for a user.
+  bool headless = true;
+  // Chromium only: a running Chromium to share; empty starts one (with a
+  // temporary profile when headless, the user's own otherwise).
+  std::shared_ptr<chromium::TChromium> chromium;
+};
+
+class IBrowserEngine {
+ public:
+  virtual ~IBrowserEngine() = default;
+
+  virtual EngineKind Kind() const = 0;
+  // A new top-level browser (a window, a tab) showing nothing yet.
+  virtual com::ComPtr<dom::IWebBrowser2> CreateBrowser() = 0;
+  // Serves a page from memory at an address (tests, generated pages).
+  virtual void AddPage(const std::u16string& url, std::string bytes,
+                       std::string contentType = "text/html") = 0;
+  // Runs the loop until nothing loads any more or the time is up.
+  virtual bool WaitUntilIdle(std::chrono::milliseconds timeout) = 0;
+  // Windows pages opened, in order.
+  virtual const std::vector<com::ComPtr<dom::IWebBrowser2>>& OpenedWindows() const = 0;
+  // Why the browser's last page could not be loaded; empty when it was.
+  virtual std::u16string LoadError(const com::ComPtr<dom::IWebBrowser2>& browser) = 0;
+  // Why the engine cannot go on (Chromium quit or died); empty while it can.
+  virtual std::string Failure() const = 0;
+};
+
+// Throws std::runtime_error with one line when the engine cannot start
+// (Chromium missing).
+std::unique_ptr<IBrowserEngine> MakeBrowserEngine(EngineKind kind, win::TMessageLoop& loop,
+                                                  TEngineOptions options = {});
+
+}  // namespace pelmora::host

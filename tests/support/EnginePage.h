@@ -1,0 +1,148 @@
+#pragma once
+// A window of either engine for tests that hold for any browser: pages come
+// from memory, the window's loop runs on the test's thread, and browser
+// events are recorded. The Chromium engine of a test program shares one
+// headless Chromium; a test asks SkipReason() first and skips with it when
+// the engine cannot run here.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engines/chromium/Chromium.h"
+#include "host/engine/BrowserEngine.h"
+#include "platform/com/WideText.h"
+#include "platform/dom/Dom.h"
+#include "platform/dom/EventSink.h"
+#include "platform/dom/Events.h"
+#include "platform/win/MessageLoop.h"
+
+namespace pelmora::testing {
+
+using com::ComPtr;
+using com::Variant;
+
+// One Chromium for the whole test program, started at first use.
+inline std::shared_ptr<chromium::TChromium> SharedChromium() {
+  static std::shared_ptr<chromium::TChromium> chromium = chromium::TChromium::Launch();
+  return chromium;
+}
+
+// Why a test of the engine cannot run here; empty when it can.
+inline std::string EngineSkipReason(host::EngineKind kind) {
+  if (kind == host::EngineKind::Chromium && !chromium::ChromiumAvailable())
+    return "Chromium is not installed (" + chromium::ChromiumExecutable() + ")";
+  return {};
+}
+
+class TEnginePage {
+ public:
+  explicit TEnginePage(host::EngineKind kind) {
+    host::TEngineOptions options;
+    options.allowNetwork = false;
+    if (kind == host::EngineKind::Chromium) options.chromium = SharedChromium();
+    engine = host::MakeBrowserEngine(kind, loop, options);
+    browser = engine->CreateBrowser();
+    events_ = dom::MakeEventSink(dom::DIID_DWebBrowserEvents2);
+    auto note = [this](const char* name) {
+      return [this, name](std::span<Variant> args) {
+        std::string line = name;
+        if (args.size() >= 2 && args[1].type() == com::VarType::String)
+          line += " " + com::ToUtf8(args[1].asString());
+        if (std::string(name) == "NewWindow2") line += " " + com::ToUtf8(args[2].asString());
+        log.push_back(line);
+        return Variant();
+      };
+    };
+    events_->Route(dom::DISPID_BEFORENAVIGATE2, [this, note](std::span<Variant> args) {
+      note("BeforeNavigate2")(args);
+      lastPostData = args[4];
+      if (cancelNext) {
+        args[6] = Variant(true);
+        cancelNext = false;
+      }
+      return Variant();
+    });
+    events_->Route(dom::DISPID_NAVIGATECOMPLETE2, note("NavigateComplete2"));
+    events_->Route(dom::DISPID_DOCUMENTCOMPLETE, note("DocumentComplete"));
+    events_->Route(dom::DISPID_DOWNLOADCOMPLETE, note("DownloadComplete"));
+    events_->Route(dom::DISPID_NEWWINDOW2, note("NewWindow2"));
+    events_->Connect(ComPtr<com::IUnknown>(browser.get()));
+  }
+  ~TEnginePage() { events_->Disconnect(); }
+
+  void AddPage(const std::string& url, const std::string& html,
+               const std::string& type = "text/html") {
+    engine->AddPage(com::ToWide(url), html, type);
+  }
+  void Navigate(const std::string& url) { browser->Navigate(com::ToWide(url)); }
+  void RunUntilIdle() { engine->WaitUntilIdle(std::chrono::seconds(20)); }
+  ComPtr<dom::IHTMLDocument2> Document() {
+    return browser->Document().query<dom::IHTMLDocument2>();
+  }
+  ComPtr<dom::IHTMLDocument2> Load(const std::string& url) {
+    Navigate(url);
+    RunUntilIdle();
+    return Document();
+  }
+  ComPtr<dom::IHTMLDocument2> LoadHtml(const std::string& html,
+                                       const std::string& url = "http://test.example/page.html") {
+    AddPage(url, html);
+    return Load(url);
+  }
+  static ComPtr<dom::IHTMLElement> ById(const ComPtr<dom::IHTMLDocument2>& document,
+                                        const std::u16string& id) {
+    auto all = document->All();
+    for (std::int32_t i = 0; i < all->Length(); ++i)
+      if (auto element = all->Item(i); element->Id() == id) return element;
+    return nullptr;
+  }
+  template <class I>
+  static ComPtr<I> ById(const ComPtr<dom::IHTMLDocument2>& document, const std::u16string& id) {
+    return ById(document, id).template query<I>();
+  }
+
+  win::TMessageLoop loop;
+  std::unique_ptr<host::IBrowserEngine> engine;
+  ComPtr<dom::IWebBrowser2> browser;
+  std::vector<std::string> log;
+  Variant lastPostData;
+  bool cancelNext = false;
+
+ private:
+  ComPtr<dom::TEventSink> events_;
+};
+
+// The parameter of a suite that runs on both engines.
+inline std::string EngineParamName(const ::testing::TestParamInfo<host::EngineKind>& info) {
+  return host::EngineName(info.param);
+}
+
+}  // namespace pelmora::testing
+
+namespace pelmora::testing {
+
+// A test of a suite that runs on both engines: the page of the engine under
+// test, or a skip with the reason why the engine cannot run here.
+class TEngineTest : public ::testing::TestWithParam<host::EngineKind> {
+ protected:
+  void SetUp() override {
+    if (auto reason = EngineSkipReason(GetParam()); !reason.empty()) GTEST_SKIP() << reason;
+    page_ = std::make_unique<TEnginePage>(GetParam());
+  }
+  TEnginePage& page() { return *page_; }
+  bool Chromium() const { return GetParam() == host::EngineKind::Chromium; }
+
+ private:
+  std::unique_ptr<TEnginePage> page_;
+};
+
+#define PELMORA_ON_BOTH_ENGINES(Suite)                                               \
+  INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                           \
+                           ::testing::Values(::pelmora::host::EngineKind::Native,    \
+                                             ::pelmora::host::EngineKind::Chromium), \
+                           ::pelmora::testing::EngineParamName)
+
+}  // namespace pelmora::testing
