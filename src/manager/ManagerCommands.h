@@ -36,6 +36,6 @@ void AddPasswordOptions(CLI::App& command, PasswordSource& source);
 
 void InstallVaultCommands(CLI::App& app, CommandContext& context);   // init, serve, import, export
 void InstallProfileCommands(CLI::App& app, CommandContext& context);  // profile ..., setting ...
-void InstallSessionCommands(CLI::App& app, CommandContext& context);  // status, lock, unlock
+void InstallSessionCommands(CLI::App& app, CommandContext& context);  // status, lock, unlock, ui
 
 }  // namespace pelmora::manager
