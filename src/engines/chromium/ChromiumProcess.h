@@ -1,0 +1,65 @@
+#pragma once
+// A Chromium process started by us and spoken to over its DevTools pipe
+// (--remote-debugging-pipe: we write on its descriptor 3 and read its
+// descriptor 4). It runs in a process group of its own with a private profile
+// directory; the destructor ends the whole group and reaps it, so no process
+// is left behind.
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pelmora::chromium {
+
+struct TLaunchOptions {
+  // The browser to run; empty means $PELMORA_CHROMIUM, else /usr/bin/chromium.
+  std::string executable;
+  // Headless for tests and automation; a window for users.
+  bool headless = true;
+  // The profile directory; empty means a temporary one, removed at the end.
+  std::filesystem::path profileDirectory;
+  // More switches, each one argument.
+  std::vector<std::string> extraArguments;
+};
+
+// The browser a launch would run (see TLaunchOptions::executable).
+std::string ChromiumExecutable(const std::string& configured = {});
+// True when that browser exists and can be run.
+bool ChromiumAvailable(const std::string& configured = {});
+// The user's own profile directory: $XDG_CACHE_HOME/pelmora/chromium
+// (~/.cache/pelmora/chromium).
+std::filesystem::path UserProfileDirectory();
+
+class TChromiumProcess {
+ public:
+  // Throws std::runtime_error with a one-line reason when Chromium cannot be
+  // started (missing, not executable).
+  explicit TChromiumProcess(const TLaunchOptions& options);
+  ~TChromiumProcess();
+  TChromiumProcess(const TChromiumProcess&) = delete;
+  TChromiumProcess& operator=(const TChromiumProcess&) = delete;
+
+  // Our ends of the pipe; they stay open until the process object goes.
+  int WriteDescriptor() const { return toBrowser_; }
+  int ReadDescriptor() const { return fromBrowser_; }
+  pid_t Pid() const { return pid_; }
+  // Waits up to `grace` for the process to end by itself (after a
+  // Browser.close), then terminates and kills its group. Idempotent.
+  void Stop(std::chrono::milliseconds grace);
+  // Ends the process at once (tests: Chromium dying mid-session).
+  void Kill();
+
+ private:
+  std::vector<std::string> Arguments(const TLaunchOptions& options) const;
+  bool Reap(std::chrono::milliseconds wait);
+
+  pid_t pid_ = -1;
+  int toBrowser_ = -1;
+  int fromBrowser_ = -1;
+  std::filesystem::path profile_;
+  bool temporaryProfile_ = false;
+};
+
+}  // namespace pelmora::chromium

@@ -1,0 +1,45 @@
+#pragma once
+// The DevTools pipe: messages are JSON texts, each ended by a NUL byte.
+// Sending is thread-safe; a reader thread hands every whole message to the
+// message handler and calls the close handler once, when the pipe ends (the
+// browser quit or died) or a read fails.
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace pelmora::chromium {
+
+class TPipeTransport {
+ public:
+  using MessageHandler = std::function<void(std::string message)>;
+  using CloseHandler = std::function<void(const std::string& reason)>;
+
+  // The descriptors stay owned by the caller; the handlers run on the reader
+  // thread, which starts here.
+  TPipeTransport(int readDescriptor, int writeDescriptor, MessageHandler onMessage,
+                 CloseHandler onClose);
+  // Stops and joins the reader.
+  ~TPipeTransport();
+  TPipeTransport(const TPipeTransport&) = delete;
+  TPipeTransport& operator=(const TPipeTransport&) = delete;
+
+  // False when the pipe is closed.
+  bool Send(const std::string& message);
+  bool OnReaderThread() const { return std::this_thread::get_id() == reader_.get_id(); }
+
+ private:
+  void Read();
+
+  int read_;
+  int write_;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+  MessageHandler onMessage_;
+  CloseHandler onClose_;
+  std::mutex sending_;
+  bool broken_ = false;
+  std::thread reader_;
+};
+
+}  // namespace pelmora::chromium
