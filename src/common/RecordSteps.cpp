@@ -8,7 +8,8 @@ namespace pelmora {
 void WriteRecordSteps(TMemoryStream& stream, const std::vector<TRecordStep>& steps) {
   WriteInt32(stream, static_cast<std::int32_t>(steps.size()));
   for (const auto& step : steps) {
-    for (const auto* text : {&step.Tag, &step.Type, &step.Name, &step.Value, &step.Url}) WriteWideString(stream, *text);
+    for (const auto* text : {&step.Tag, &step.Type, &step.Name, &step.Value, &step.Url})
+      WriteWideString(stream, *text);
   }
 }
 

@@ -9,11 +9,11 @@
 namespace pelmora {
 
 struct TRecordStep {
-  std::u16string Url;   // the page key at the moment of the click
-  std::u16string Tag;   // "a", "button" or "input"
-  std::u16string Type;  // empty for a link
-  std::u16string Name;  // a link's inner text, a button's or input's name
-  std::u16string Value; // a link's address, a button's or input's value
+  std::u16string Url;    // the page key at the moment of the click
+  std::u16string Tag;    // "a", "button" or "input"
+  std::u16string Type;   // empty for a link
+  std::u16string Name;   // a link's inner text, a button's or input's name
+  std::u16string Value;  // a link's address, a button's or input's value
 
   friend bool operator==(const TRecordStep&, const TRecordStep&) = default;
 };

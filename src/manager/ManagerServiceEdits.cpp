@@ -12,7 +12,9 @@ namespace pelmora::manager {
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& message) { throw com::OleException(message, com::E_INVALIDARG); }
+[[noreturn]] void Refuse(const std::string& message) {
+  throw com::OleException(message, com::E_INVALIDARG);
+}
 
 }  // namespace
 
@@ -24,7 +26,8 @@ std::vector<ManagerRequest> TManagerService::PendingRequests() {
 }
 
 void TManagerService::DismissRequest(std::int64_t id) {
-  vault_.db().Transaction([&] { vault_.db().Prepare("DELETE FROM manager_requests WHERE id = ?1").Bind(1, id).Run(); });
+  vault_.db().Transaction(
+      [&] { vault_.db().Prepare("DELETE FROM manager_requests WHERE id = ?1").Bind(1, id).Run(); });
 }
 
 void TManagerService::AddProfile(const std::string& name) {
@@ -48,7 +51,8 @@ void TManagerService::PutProfileValues(const std::string& profile, const std::st
   Changed();
 }
 
-void TManagerService::ReplaceRecordData(const std::string& key, const std::string& name, const Blob& data) {
+void TManagerService::ReplaceRecordData(const std::string& key, const std::string& name,
+                                        const Blob& data) {
   if (!vault_.Unlocked()) throw VaultLocked();
   auto row = records_.Find(key, name);
   if (!row) Refuse("no record \"" + name + "\" is stored for " + key);
@@ -71,7 +75,8 @@ void TManagerService::DeleteRecord(const std::string& key, const std::string& na
 
 void TManagerService::ChangeSetting(const std::string& name, const std::string& value) {
   CheckUserSetting(name, value);
-  if (name == setting::kLanguage) TCatalogue::Load(dataDir_, value);  // raises for a language without catalogue
+  if (name == setting::kLanguage)
+    TCatalogue::Load(dataDir_, value);  // raises for a language without catalogue
   vault_.db().Transaction([&] { PutSetting(vault_.db(), name, value); });
   RaiseLexiconAndLanguage();
   Changed();

@@ -17,8 +17,9 @@ using nlohmann::json;
 std::string FromBase64(const std::string& text) {
   std::string bytes(text.size(), '\0');
   std::size_t length = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(), text.size(),
-                        nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
+                        text.size(), nullptr, &length, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL) != 0) {
     throw std::runtime_error("a screenshot that is not base64");
   }
   bytes.resize(length);
@@ -35,16 +36,18 @@ TUiBrowser::TUiBrowser() : chromium_(chromium::TChromium::Launch()) {
 TUiBrowser::~TUiBrowser() { chromium::ClosePage(chromium_->Connection(), page_.targetId); }
 
 json TUiBrowser::Eval(const std::string& expression) {
-  auto answer = chromium_->Connection().Call("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}},
-                                             page_.sessionId);
-  if (answer.contains("exceptionDetails")) throw std::runtime_error("the script failed: " + expression);
+  auto answer = chromium_->Connection().Call(
+      "Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}}, page_.sessionId);
+  if (answer.contains("exceptionDetails"))
+    throw std::runtime_error("the script failed: " + expression);
   return answer["result"].value("value", json());
 }
 
 void TUiBrowser::WaitForNewPage() {
   for (int i = 0; i < 1000; ++i) {
     try {
-      if (Eval("window.pelmoraOldPage !== true && document.readyState === 'complete'") == true) return;
+      if (Eval("window.pelmoraOldPage !== true && document.readyState === 'complete'") == true)
+        return;
     } catch (const std::runtime_error&) {
       // the old document went away in the middle of the question
     }
@@ -70,7 +73,9 @@ void TUiBrowser::Press(const std::string& key) {
 }
 
 void TUiBrowser::TabTo(const std::string& predicate) {
-  std::string test = "(() => { const e = document.activeElement; return !!e && e !== document.body && (" + predicate + "); })()";
+  std::string test =
+      "(() => { const e = document.activeElement; return !!e && e !== document.body && (" +
+      predicate + "); })()";
   for (int i = 0; i < 400; ++i) {
     if (Eval(test) == true) return;
     Press("Tab");
@@ -82,7 +87,8 @@ void TUiBrowser::Type(const std::string& text) {
   chromium_->Connection().Call("Input.insertText", {{"text", text}}, page_.sessionId);
 }
 
-std::string TUiBrowser::Screenshot(const std::string& directory, const std::string& name, int width) {
+std::string TUiBrowser::Screenshot(const std::string& directory, const std::string& name,
+                                   int width) {
   auto& cdp = chromium_->Connection();
   json metrics = {{"width", width}, {"height", 800}, {"deviceScaleFactor", 1}, {"mobile", false}};
   cdp.Call("Emulation.setDeviceMetricsOverride", metrics, page_.sessionId);
@@ -97,9 +103,12 @@ std::string TUiBrowser::Screenshot(const std::string& directory, const std::stri
 }
 
 void TUiBrowser::DownloadTo(const std::string& directory) {
-  chromium_->Connection().Call("Browser.setDownloadBehavior", {{"behavior", "allow"}, {"downloadPath", directory}});
+  chromium_->Connection().Call("Browser.setDownloadBehavior",
+                               {{"behavior", "allow"}, {"downloadPath", directory}});
 }
 
-json TUiBrowser::Cookies() { return chromium_->Connection().Call("Network.getCookies", {}, page_.sessionId)["cookies"]; }
+json TUiBrowser::Cookies() {
+  return chromium_->Connection().Call("Network.getCookies", {}, page_.sessionId)["cookies"];
+}
 
 }  // namespace pelmora::testing

@@ -13,11 +13,13 @@ void UiTest::SetUp() {
   Login();
   ::mkdir((dir_ / "run").c_str(), 0700);
   gate_ = std::make_unique<manager::TServiceGate>(*service_);
-  ui_ = std::make_unique<manager::ui::TManagerUi>(*gate_, manager::DefaultDataDir(), socketPath(), opener_);
+  ui_ = std::make_unique<manager::ui::TManagerUi>(*gate_, manager::DefaultDataDir(), socketPath(),
+                                                  opener_);
   ui_->Start(0);
   std::smatch match;
   std::string address = ui_->Address();
-  ASSERT_TRUE(std::regex_match(address, match, std::regex(R"(http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{64}))")))
+  ASSERT_TRUE(std::regex_match(address, match,
+                               std::regex(R"(http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{64}))")))
       << address;
   port_ = std::stoi(match[1]);
   token_ = match[2];
@@ -59,8 +61,8 @@ std::string UiTest::Csrf() {
   return match[1];
 }
 
-httplib::Result UiTest::Post(const std::string& path, httplib::Params form, const std::string& cookie,
-                             const std::string& host) {
+httplib::Result UiTest::Post(const std::string& path, httplib::Params form,
+                             const std::string& cookie, const std::string& host) {
   httplib::Headers headers;
   if (!cookie.empty()) headers.emplace("Cookie", cookie);
   if (!host.empty()) headers.emplace("Host", host);

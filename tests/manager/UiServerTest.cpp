@@ -25,9 +25,11 @@ TEST_F(UiTest, TheTokenIsTradedOnceForAStrictHttpOnlyCookie) {
   auto answer = Client().Get("/record?key=k&name=n&token=" + token_);
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 303);
-  EXPECT_EQ(answer->get_header_value("Location"), "/record?key=k&name=n");  // the token leaves the address
+  EXPECT_EQ(answer->get_header_value("Location"),
+            "/record?key=k&name=n");  // the token leaves the address
   std::string cookie = answer->get_header_value("Set-Cookie");
-  EXPECT_TRUE(std::regex_match(cookie, std::regex(R"(pelmora_session=[0-9a-f]{64}; Path=/; HttpOnly; SameSite=Strict)")))
+  EXPECT_TRUE(std::regex_match(
+      cookie, std::regex(R"(pelmora_session=[0-9a-f]{64}; Path=/; HttpOnly; SameSite=Strict)")))
       << cookie;
 
   // The file beside the socket names the same address, readable by the user alone.
@@ -42,7 +44,8 @@ TEST_F(UiTest, EveryAnswerCarriesTheStrictPolicy) {
     auto answer = Client().Get(path, {{"Cookie", Session()}});
     ASSERT_TRUE(answer) << path;
     EXPECT_EQ(answer->get_header_value("Content-Security-Policy"),
-              "default-src 'none'; style-src 'self'; img-src 'self'; form-action 'self'; frame-ancestors 'none'; "
+              "default-src 'none'; style-src 'self'; img-src 'self'; form-action 'self'; "
+              "frame-ancestors 'none'; "
               "base-uri 'none'")
         << path;
     EXPECT_EQ(answer->get_header_value("X-Content-Type-Options"), "nosniff");
@@ -58,7 +61,8 @@ TEST_F(UiTest, EveryAnswerCarriesTheStrictPolicy) {
 // form's token is refused before it touches the vault.
 TEST_F(UiTest, ChangesWithoutCookieHostOrCsrfAreRefusedAndChangeNothing) {
   std::string cookie = Session(), csrf = Csrf();
-  httplib::Params change = {{"profile", "Default"}, {"field", "City"}, {"values", "Lyon"}, {"back", "/"}};
+  httplib::Params change = {
+      {"profile", "Default"}, {"field", "City"}, {"values", "Lyon"}, {"back", "/"}};
   auto withCsrf = change;
   withCsrf.emplace("csrf", csrf);
   struct Case {
@@ -75,7 +79,12 @@ TEST_F(UiTest, ChangesWithoutCookieHostOrCsrfAreRefusedAndChangeNothing) {
            {"another port", withCsrf, cookie, "127.0.0.1:" + std::to_string(port_ + 1)},
            {"no port", withCsrf, cookie, "localhost"},
            {"no CSRF token", change, cookie, ""},
-           {"a wrong CSRF token", [&] { auto f = change; f.emplace("csrf", std::string(csrf.size(), '0')); return f; }(),
+           {"a wrong CSRF token",
+            [&] {
+              auto f = change;
+              f.emplace("csrf", std::string(csrf.size(), '0'));
+              return f;
+            }(),
             cookie, ""},
        }) {
     events_.clear();
@@ -86,7 +95,8 @@ TEST_F(UiTest, ChangesWithoutCookieHostOrCsrfAreRefusedAndChangeNothing) {
     EXPECT_TRUE(TakeEvents().empty()) << c.what;
   }
   for (const char* host : {"localhost", "127.0.0.1"}) {
-    auto page = Client().Get("/", {{"Cookie", cookie}, {"Host", std::string(host) + ":" + std::to_string(port_)}});
+    auto page = Client().Get(
+        "/", {{"Cookie", cookie}, {"Host", std::string(host) + ":" + std::to_string(port_)}});
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200) << host;
   }
@@ -105,9 +115,10 @@ TEST_F(UiTest, PasswordsStayMaskedUntilRevealedOneAtATime) {
   service_->PutProfileValues("Default", "E-mail", {"ann@example.org", "ann@work.example"});
   std::string page = Page("/profile?name=Default");
   EXPECT_EQ(page.find("s3cret-one"), std::string::npos);
-  EXPECT_NE(page.find("ann@example.org\nann@work.example\n"), std::string::npos);
+  EXPECT_NE(page.find(">ann@example.org\nann@work.example</textarea>"), std::string::npos);
 
-  auto revealed = Post("/profile/reveal", {{"name", "Default"}, {"field", "Password"}, {"csrf", Csrf()}}, Session());
+  auto revealed = Post("/profile/reveal",
+                       {{"name", "Default"}, {"field", "Password"}, {"csrf", Csrf()}}, Session());
   ASSERT_TRUE(revealed);
   EXPECT_EQ(revealed->status, 200);
   EXPECT_NE(revealed->body.find("s3cret-one"), std::string::npos);
@@ -115,11 +126,21 @@ TEST_F(UiTest, PasswordsStayMaskedUntilRevealedOneAtATime) {
 
   // An empty entry in a masked field keeps its value; a new one replaces it.
   std::string csrf = Csrf();
-  Post("/profile/values", {{"profile", "Default"}, {"field", "Password"}, {"values", ""}, {"masked", "1"}, {"csrf", csrf}},
+  Post("/profile/values",
+       {{"profile", "Default"},
+        {"field", "Password"},
+        {"values", ""},
+        {"masked", "1"},
+        {"csrf", csrf}},
        Session());
   EXPECT_EQ(Values("Password"), std::vector<std::string>{"s3cret-one"});
   Post("/profile/values",
-       {{"profile", "Default"}, {"field", "Password"}, {"values", "n3w"}, {"masked", "1"}, {"csrf", csrf}}, Session());
+       {{"profile", "Default"},
+        {"field", "Password"},
+        {"values", "n3w"},
+        {"masked", "1"},
+        {"csrf", csrf}},
+       Session());
   EXPECT_EQ(Values("Password"), std::vector<std::string>{"n3w"});
 }
 
@@ -132,7 +153,9 @@ TEST_F(UiTest, TextsFromTheVaultAreEscaped) {
 
 TEST_F(UiTest, AFailedChangeComesBackAsANoticeAndAForeignWayBackIsIgnored) {
   std::string csrf = Csrf();
-  auto answer = Post("/profiles/add", {{"name", "Default"}, {"csrf", csrf}, {"back", "//attacker.example/x"}}, Session());
+  auto answer =
+      Post("/profiles/add", {{"name", "Default"}, {"csrf", csrf}, {"back", "//attacker.example/x"}},
+           Session());
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 303);
   EXPECT_EQ(answer->get_header_value("Location"), "/");
@@ -140,17 +163,21 @@ TEST_F(UiTest, AFailedChangeComesBackAsANoticeAndAForeignWayBackIsIgnored) {
 }
 
 TEST_F(UiTest, OpenManagerShowsTheRecordNowOrKeepsTheRequest) {
-  service_->SetManagerOpener([this](const std::string& text, const std::string& key, const std::string& name) {
-    return ui_->OpenAt(text, key, name);
-  });
+  service_->SetManagerOpener(
+      [this](const std::string& text, const std::string& key, const std::string& name) {
+        return ui_->OpenAt(text, key, name);
+      });
   service_->OpenManager(u"Choose a form", u"https://example.com/login", u"Ann & Bob");
   ASSERT_EQ(opener_.targets.size(), 1u);
   // The browser is sent to a private page that leads on, so the token shows on no command line.
   EXPECT_EQ(opener_.targets[0], manager::ui::UiLauncherFile(socketPath()));
   std::string launcher = Slurp(opener_.targets[0]);
-  EXPECT_NE(launcher.find("/record?key=https%3A%2F%2Fexample.com%2Flogin&amp;name=Ann%20%26%20Bob&amp;message="
-                          "Choose%20a%20form&amp;token=" + token_),
-            std::string::npos)
+  EXPECT_NE(
+      launcher.find(
+          "/record?key=https%3A%2F%2Fexample.com%2Flogin&amp;name=Ann%20%26%20Bob&amp;message="
+          "Choose%20a%20form&amp;token=" +
+          token_),
+      std::string::npos)
       << launcher;
   EXPECT_TRUE(service_->PendingRequests().empty());
 

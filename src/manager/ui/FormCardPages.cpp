@@ -10,36 +10,45 @@ namespace pelmora::manager::ui {
 
 namespace {
 
-constexpr const char* kFieldTypes[] = {"text", "password", "email", "tel", "number", "url", "search",
-                                       "date", "hidden", "checkbox", "radio"};
+constexpr const char* kFieldTypes[] = {"text",   "password", "email",  "tel",      "number", "url",
+                                       "search", "date",     "hidden", "checkbox", "radio"};
 
 std::string FieldCell(UiRequest& r, const RecordRow& row, std::size_t card, std::size_t index,
                       const TTransitField& field, bool revealed) {
   std::string id = "v" + std::to_string(card) + "-" + std::to_string(index);
-  std::string place = Hidden("key", row.key) + Hidden("name", row.name) + Hidden("card", std::to_string(card)) +
-                      Hidden("field", std::to_string(index));
+  std::string place = Hidden("key", row.key) + Hidden("name", row.name) +
+                      Hidden("card", std::to_string(card)) + Hidden("field", std::to_string(index));
   bool masked = IsSecretFieldType(U8(field.FieldType)) && !revealed;
-  std::string label = "<label class=\"hidden-label\" for=\"" + id + "\">Value of " + Esc(U8(field.Name)) + "</label>";
+  std::string label = "<label class=\"hidden-label\" for=\"" + id + "\">Value of " +
+                      Esc(U8(field.Name)) + "</label>";
   std::string editor =
-      masked ? "<input id=\"" + id + "\" name=\"value\" type=\"password\" autocomplete=\"new-password\" placeholder=\"" +
-                   std::string(field.Value.empty() ? "none stored" : "hidden") + "\">" + Hidden("masked", "1")
-             : "<input id=\"" + id + "\" name=\"value\" type=\"text\" autocomplete=\"off\" value=\"" +
-                   Esc(U8(field.Value)) + "\">";
-  std::string out = "<td>" + PostForm(r.Form(), "/card/field/save", place + label + editor + Button("Save"), "edit") +
-                    "</td><td class=\"actions\">";
+      masked
+          ? "<input id=\"" + id +
+                "\" name=\"value\" type=\"password\" autocomplete=\"new-password\" placeholder=\"" +
+                std::string(field.Value.empty() ? "none stored" : "hidden") + "\">" +
+                Hidden("masked", "1")
+          : "<input id=\"" + id + "\" name=\"value\" type=\"text\" autocomplete=\"off\" value=\"" +
+                Esc(U8(field.Value)) + "\">";
+  std::string out =
+      "<td>" +
+      PostForm(r.Form(), "/card/field/save", place + label + editor + Button("Save"), "edit") +
+      "</td><td class=\"actions\">";
   if (masked && !field.Value.empty()) {
     out += PostForm(r.Form(), "/card/field/reveal", place + Button("Reveal", "quiet"));
   }
-  out += PostForm(r.Form(), "/card/field/delete", place + Button("Delete field", "danger")) + "</td>";
+  out +=
+      PostForm(r.Form(), "/card/field/delete", place + Button("Delete field", "danger")) + "</td>";
   return out;
 }
 
 std::string AddFieldForm(UiRequest& r, const RecordRow& row, std::size_t card) {
   std::string prefix = "add" + std::to_string(card);
-  std::string types = "<label for=\"" + prefix + "-type\">Type</label><select id=\"" + prefix + "-type\" name=\"type\">";
+  std::string types = "<label for=\"" + prefix + "-type\">Type</label><select id=\"" + prefix +
+                      "-type\" name=\"type\">";
   for (const char* type : kFieldTypes) types += "<option>" + std::string(type) + "</option>";
   types += "</select>";
-  std::string inner = Hidden("key", row.key) + Hidden("name", row.name) + Hidden("card", std::to_string(card)) +
+  std::string inner = Hidden("key", row.key) + Hidden("name", row.name) +
+                      Hidden("card", std::to_string(card)) +
                       Input(prefix + "-name", "field_name", "Field name", "") + types +
                       Input(prefix + "-value", "value", "Value", "") + Button("Add field");
   return "<h3>New field</h3>" + PostForm(r.Form(), "/card/field/add", inner, "inline");
@@ -53,7 +62,8 @@ struct StoredCard {
 StoredCard LoadCard(UiRequest& r) {
   StoredCard stored{r.Param("key"), r.Param("name"), {}};
   auto row = r.service->Records().Find(stored.key, stored.name);
-  if (!row || row->kind != kKindFormCard) throw std::runtime_error("no form card \"" + stored.name + "\" is stored");
+  if (!row || row->kind != kKindFormCard)
+    throw std::runtime_error("no form card \"" + stored.name + "\" is stored");
   auto set = ParseFormSet(r.service->Records().Data(row->id));
   if (!set) throw std::runtime_error("the stored form card cannot be read");
   stored.set = std::move(*set);
@@ -81,7 +91,8 @@ UiReply SaveField(UiRequest& r) {
   TTransitFormCard& card = CardOf(stored, r);
   TTransitField& field = card.Fields[FieldIndex(card, r)];
   std::string value = r.Param("value");
-  if (r.Param("masked") == "1" && value.empty()) return {"Nothing changed: " + U8(field.Name) + " kept its value"};
+  if (r.Param("masked") == "1" && value.empty())
+    return {"Nothing changed: " + U8(field.Name) + " kept its value"};
   field.Value = W(value);
   Save(r, stored);
   return {"Saved " + U8(field.Name)};
@@ -103,7 +114,8 @@ UiReply AddField(UiRequest& r) {
   // Hidden inputs have no position; the others come after the form's last one.
   if (type != "hidden") {
     field.Position = 0;
-    for (const auto& other : card.Fields) field.Position = std::max(field.Position, other.Position + 1);
+    for (const auto& other : card.Fields)
+      field.Position = std::max(field.Position, other.Position + 1);
   }
   card.Fields.push_back(std::move(field));
   Save(r, stored);
@@ -134,16 +146,20 @@ std::string FormCardBody(UiRequest& r, const RecordRow& row, const std::string& 
   std::string body;
   for (std::size_t c = 0; c < set->Cards.size(); ++c) {
     const auto& card = set->Cards[c];
-    body += "<section><h2>Form " + std::to_string(c + 1) + "</h2><p class=\"meta\">" + Esc(U8(card.Method)) + " " +
-            Esc(U8(card.Url)) + "</p><table><thead><tr><th scope=\"col\">Name</th><th scope=\"col\">Element</th>"
-            "<th scope=\"col\">Profile field</th><th scope=\"col\">Value</th><th scope=\"col\">Actions</th>"
+    body += "<section><h2>Form " + std::to_string(c + 1) + "</h2><p class=\"meta\">" +
+            Esc(U8(card.Method)) + " " + Esc(U8(card.Url)) +
+            "</p><table><thead><tr><th scope=\"col\">Name</th><th scope=\"col\">Element</th>"
+            "<th scope=\"col\">Profile field</th><th scope=\"col\">Value</th><th "
+            "scope=\"col\">Actions</th>"
             "</tr></thead><tbody>";
     for (std::size_t f = 0; f < card.Fields.size(); ++f) {
       const auto& field = card.Fields[f];
-      std::string element = U8(field.Tag) + (field.FieldType.empty() ? "" : " (" + U8(field.FieldType) + ")");
+      std::string element =
+          U8(field.Tag) + (field.FieldType.empty() ? "" : " (" + U8(field.FieldType) + ")");
       bool revealed = revealField == std::to_string(c) + ":" + std::to_string(f);
-      body += "<tr><th scope=\"row\">" + Esc(U8(field.Name)) + "</th><td>" + Esc(element) + "</td><td>" +
-              Esc(U8(field.ProfileField)) + "</td>" + FieldCell(r, row, c, f, field, revealed) + "</tr>";
+      body += "<tr><th scope=\"row\">" + Esc(U8(field.Name)) + "</th><td>" + Esc(element) +
+              "</td><td>" + Esc(U8(field.ProfileField)) + "</td>" +
+              FieldCell(r, row, c, f, field, revealed) + "</tr>";
     }
     body += "</tbody></table>" + AddFieldForm(r, row, c) + "</section>";
   }

@@ -10,9 +10,10 @@ struct Section {
 };
 
 constexpr Section kSections[] = {
-    {"/", "Overview"},          {"/profiles", "Profiles"}, {"/cards", "Form cards"},
-    {"/navigation", "Navigation"}, {"/mail", "Mail cards"}, {"/lexicon", "Lexicon"},
-    {"/settings", "Settings"},  {"/exchange", "Import and export"},
+    {"/", "Overview"},         {"/profiles", "Profiles"},
+    {"/cards", "Form cards"},  {"/navigation", "Navigation"},
+    {"/mail", "Mail cards"},   {"/lexicon", "Lexicon"},
+    {"/settings", "Settings"}, {"/exchange", "Import and export"},
 };
 
 }  // namespace
@@ -22,12 +23,23 @@ std::string Esc(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -37,8 +49,8 @@ std::string UrlEncode(std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-        c == '.' || c == '~') {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '_' || c == '.' || c == '~') {
       out += static_cast<char>(c);
     } else {
       out += '%';
@@ -49,7 +61,8 @@ std::string UrlEncode(std::string_view text) {
   return out;
 }
 
-std::string Link(std::string_view path, const std::vector<std::pair<std::string, std::string>>& query) {
+std::string Link(std::string_view path,
+                 const std::vector<std::pair<std::string, std::string>>& query) {
   std::string out(path);
   char separator = '?';
   for (const auto& [name, value] : query) {
@@ -80,18 +93,22 @@ std::string Button(std::string_view label, std::string_view cssClass) {
   return out + ">" + Esc(label) + "</button>";
 }
 
-std::string Input(std::string_view id, std::string_view name, std::string_view label, std::string_view value,
-                  std::string_view type) {
-  return "<label for=\"" + Esc(id) + "\">" + Esc(label) + "</label><input id=\"" + Esc(id) + "\" name=\"" +
-         Esc(name) + "\" type=\"" + Esc(type) + "\" value=\"" + Esc(value) + "\" autocomplete=\"off\">";
+std::string Input(std::string_view id, std::string_view name, std::string_view label,
+                  std::string_view value, std::string_view type) {
+  return "<label for=\"" + Esc(id) + "\">" + Esc(label) + "</label><input id=\"" + Esc(id) +
+         "\" name=\"" + Esc(name) + "\" type=\"" + Esc(type) + "\" value=\"" + Esc(value) +
+         "\" autocomplete=\"off\">";
 }
 
-std::string Layout(const PageParts& page, const FormContext& context, const std::string& notice, bool noticeIsError) {
+std::string Layout(const PageParts& page, const FormContext& context, const std::string& notice,
+                   bool noticeIsError) {
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
       "<meta name=\"referrer\" content=\"no-referrer\">"
-      "<title>" + Esc(page.title) + " - Pelmora Manager</title>"
+      "<title>" +
+      Esc(page.title) +
+      " - Pelmora Manager</title>"
       "<link rel=\"stylesheet\" href=\"/style.css\"></head><body>"
       "<a class=\"skip\" href=\"#main\">Skip to content</a>"
       "<header><span class=\"brand\">Pelmora Manager</span><nav aria-label=\"Sections\"><ul>";
@@ -103,8 +120,9 @@ std::string Layout(const PageParts& page, const FormContext& context, const std:
   out += "</ul></nav>" + PostForm(context, "/lock", Button("Lock", "quiet"), "lock") + "</header>";
   out += "<main id=\"main\"><h1>" + Esc(page.title) + "</h1>";
   if (!notice.empty()) {
-    out += std::string("<p class=\"notice") + (noticeIsError ? " error\" role=\"alert\"" : "\" role=\"status\"") +
-           ">" + Esc(notice) + "</p>";
+    out += std::string("<p class=\"notice") +
+           (noticeIsError ? " error\" role=\"alert\"" : "\" role=\"status\"") + ">" + Esc(notice) +
+           "</p>";
   }
   out += page.body + "</main></body></html>\n";
   return out;

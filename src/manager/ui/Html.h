@@ -12,7 +12,8 @@ std::string Esc(std::string_view text);
 // Percent-encodes a query value.
 std::string UrlEncode(std::string_view text);
 // "path?a=1&b=2" with the values encoded.
-std::string Link(std::string_view path, const std::vector<std::pair<std::string, std::string>>& query = {});
+std::string Link(std::string_view path,
+                 const std::vector<std::pair<std::string, std::string>>& query = {});
 
 // What every form of a page carries: the session's CSRF token and the page
 // to come back to after the change.
@@ -27,8 +28,8 @@ std::string PostForm(const FormContext& context, std::string_view action, std::s
                      std::string_view cssClass = "");
 std::string Button(std::string_view label, std::string_view cssClass = "");
 // A labelled input; id must be unique on the page.
-std::string Input(std::string_view id, std::string_view name, std::string_view label, std::string_view value,
-                  std::string_view type = "text");
+std::string Input(std::string_view id, std::string_view name, std::string_view label,
+                  std::string_view value, std::string_view type = "text");
 
 // A whole page: the header with the sections, an optional notice, the body.
 struct PageParts {
@@ -36,6 +37,7 @@ struct PageParts {
   std::string section;  // the path of the highlighted section
   std::string body;
 };
-std::string Layout(const PageParts& page, const FormContext& context, const std::string& notice, bool noticeIsError);
+std::string Layout(const PageParts& page, const FormContext& context, const std::string& notice,
+                   bool noticeIsError);
 
 }  // namespace pelmora::manager::ui

@@ -34,33 +34,41 @@ std::vector<std::string> WordsOf(const std::string& text) {
 
 PageParts LexiconPage(UiRequest& r) {
   json lexicon = LexiconToJson(r.service->Lexicon());
-  std::string body = "<section><h2>Stop words</h2><p class=\"hint\">Words left out when values are compared with "
-                     "the options of page lists.</p><ul class=\"chips\">";
+  std::string body =
+      "<section><h2>Stop words</h2><p class=\"hint\">Words left out when values are compared with "
+      "the options of page lists.</p><ul class=\"chips\">";
   for (const auto& word : lexicon["stopWords"]) {
     std::string w = word.get<std::string>();
-    body += "<li>" + PostForm(r.Form(), "/lexicon/stopword/delete",
-                              Hidden("word", w) + "<span>" + Esc(w) + "</span>" + Button("Remove " + w, "chip")) +
+    body += "<li>" +
+            PostForm(
+                r.Form(), "/lexicon/stopword/delete",
+                Hidden("word", w) + "<span>" + Esc(w) + "</span>" + Button("Remove " + w, "chip")) +
             "</li>";
   }
   body += "</ul>" +
-          PostForm(r.Form(), "/lexicon/stopword/add", Input("stop-word", "word", "Stop word", "") + Button("Add"),
-                   "inline") +
+          PostForm(r.Form(), "/lexicon/stopword/add",
+                   Input("stop-word", "word", "Stop word", "") + Button("Add"), "inline") +
           "</section>";
-  body += "<section><h2>Substitutions</h2><p class=\"hint\">A phrase and the words that mean the same on page "
-          "lists.</p><table><thead><tr><th scope=\"col\">Phrase</th><th scope=\"col\">Words</th>"
-          "<th scope=\"col\">Actions</th></tr></thead><tbody>";
+  body +=
+      "<section><h2>Substitutions</h2><p class=\"hint\">A phrase and the words that mean the same "
+      "on page "
+      "lists.</p><table><thead><tr><th scope=\"col\">Phrase</th><th scope=\"col\">Words</th>"
+      "<th scope=\"col\">Actions</th></tr></thead><tbody>";
   for (const auto& entry : lexicon["substitutions"]) {
     std::string phrase = entry["phrase"].get<std::string>();
-    body += "<tr><th scope=\"row\">" + Esc(phrase) + "</th><td>" + Esc(Joined(entry["words"])) + "</td><td>" +
-            PostForm(r.Form(), "/lexicon/substitution/delete", Hidden("phrase", phrase) + Button("Remove", "danger")) +
+    body += "<tr><th scope=\"row\">" + Esc(phrase) + "</th><td>" + Esc(Joined(entry["words"])) +
+            "</td><td>" +
+            PostForm(r.Form(), "/lexicon/substitution/delete",
+                     Hidden("phrase", phrase) + Button("Remove", "danger")) +
             "</td></tr>";
   }
-  body += "</tbody></table><h3>New substitution</h3>" +
-          PostForm(r.Form(), "/lexicon/substitution/add",
-                   Input("sub-phrase", "phrase", "Phrase", "") +
-                       Input("sub-words", "words", "Words (separated by commas)", "") + Button("Add"),
-                   "inline") +
-          "</section>";
+  body +=
+      "</tbody></table><h3>New substitution</h3>" +
+      PostForm(r.Form(), "/lexicon/substitution/add",
+               Input("sub-phrase", "phrase", "Phrase", "") +
+                   Input("sub-words", "words", "Words (separated by commas)", "") + Button("Add"),
+               "inline") +
+      "</section>";
   return {"Lexicon", "/lexicon", body};
 }
 
@@ -74,7 +82,8 @@ void EditLexicon(UiRequest& r, Change change) {
 
 std::string Required(const UiRequest& r, const char* name, const char* what) {
   std::string value = r.Param(name);
-  if (value.find_first_not_of(" \t") == std::string::npos) throw std::runtime_error(std::string(what) + " is needed");
+  if (value.find_first_not_of(" \t") == std::string::npos)
+    throw std::runtime_error(std::string(what) + " is needed");
   return value;
 }
 
@@ -98,14 +107,17 @@ void InstallLexiconPages(TUiRoutes& routes) {
   });
   routes.Change("/lexicon/stopword/delete", [](UiRequest& r) {
     std::string word = r.Param("word");
-    EditLexicon(r, [&](json& l) { EraseWhere(l["stopWords"], [&](const json& w) { return w == word; }); });
+    EditLexicon(
+        r, [&](json& l) { EraseWhere(l["stopWords"], [&](const json& w) { return w == word; }); });
     return UiReply{"Removed the stop word " + word};
   });
   routes.Change("/lexicon/substitution/add", [](UiRequest& r) {
     std::string phrase = Required(r, "phrase", "a phrase");
     auto words = WordsOf(r.Param("words"));
     if (words.empty()) throw std::runtime_error("a substitution needs at least one word");
-    EditLexicon(r, [&](json& l) { l["substitutions"].push_back({{"phrase", phrase}, {"words", words}}); });
+    EditLexicon(r, [&](json& l) {
+      l["substitutions"].push_back({{"phrase", phrase}, {"words", words}});
+    });
     return UiReply{"Added the substitution " + phrase};
   });
   routes.Change("/lexicon/substitution/delete", [](UiRequest& r) {

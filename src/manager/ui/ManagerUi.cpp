@@ -27,7 +27,8 @@ void Refuse(httplib::Response& res, int status, const std::string& why) {
 
 // Only a path of this site, never another host ("//host" or "/\host").
 std::string SafeBack(const std::string& back) {
-  if (back.empty() || back[0] != '/' || (back.size() > 1 && (back[1] == '/' || back[1] == '\\'))) return "/";
+  if (back.empty() || back[0] != '/' || (back.size() > 1 && (back[1] == '/' || back[1] == '\\')))
+    return "/";
   return back;
 }
 
@@ -49,8 +50,10 @@ struct TManagerUi::Instance {
   }
 
   bool Admit(const httplib::Request& req, httplib::Response& res);
-  void Serve(const TUiRoutes::PageHandler& handler, const httplib::Request& req, httplib::Response& res);
-  void Change(const TUiRoutes::ChangeHandler& handler, const httplib::Request& req, httplib::Response& res);
+  void Serve(const TUiRoutes::PageHandler& handler, const httplib::Request& req,
+             httplib::Response& res);
+  void Change(const TUiRoutes::ChangeHandler& handler, const httplib::Request& req,
+              httplib::Response& res);
   UiRequest RequestOf(const httplib::Request& req, const UiSession& session);
   std::string Render(const PageParts& page, const UiRequest& request, const UiSession& session);
 
@@ -62,14 +65,18 @@ struct TManagerUi::Instance {
 };
 
 TManagerUi::Instance::Instance(TManagerUi& o, int port) : owner(o) {
-  int bound = port == 0 ? server.bind_to_any_port(kLoopback) : (server.bind_to_port(kLoopback, port) ? port : -1);
-  if (bound <= 0) throw std::runtime_error("the interface cannot listen on " + std::string(kLoopback) + ":" + std::to_string(port));
+  int bound = port == 0 ? server.bind_to_any_port(kLoopback)
+                        : (server.bind_to_port(kLoopback, port) ? port : -1);
+  if (bound <= 0)
+    throw std::runtime_error("the interface cannot listen on " + std::string(kLoopback) + ":" +
+                             std::to_string(port));
   access = std::make_unique<TUiAccess>(bound);
   base = "http://" + std::string(kLoopback) + ":" + std::to_string(bound);
   server.set_payload_max_length(kMaxBody);
   server.set_default_headers({
       {"Content-Security-Policy",
-       "default-src 'none'; style-src 'self'; img-src 'self'; form-action 'self'; frame-ancestors 'none'; "
+       "default-src 'none'; style-src 'self'; img-src 'self'; form-action 'self'; frame-ancestors "
+       "'none'; "
        "base-uri 'none'"},
       {"X-Content-Type-Options", "nosniff"},
       {"X-Frame-Options", "DENY"},
@@ -77,21 +84,27 @@ TManagerUi::Instance::Instance(TManagerUi& o, int port) : owner(o) {
       {"Cache-Control", "no-store"},
   });
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    return Admit(req, res) ? httplib::Server::HandlerResponse::Unhandled : httplib::Server::HandlerResponse::Handled;
+    return Admit(req, res) ? httplib::Server::HandlerResponse::Unhandled
+                           : httplib::Server::HandlerResponse::Handled;
   });
   server.Get("/style.css", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(StyleSheet(), "text/css; charset=utf-8");
   });
   TUiRoutes routes;
-  for (auto install : {InstallOverviewPages, InstallProfilePages, InstallRecordPages, InstallFormCardPages,
-                       InstallLexiconPages, InstallSettingsPages, InstallExchangePages}) {
+  for (auto install :
+       {InstallOverviewPages, InstallProfilePages, InstallRecordPages, InstallFormCardPages,
+        InstallLexiconPages, InstallSettingsPages, InstallExchangePages}) {
     install(routes);
   }
   for (const auto& [path, handler] : routes.pages()) {
-    server.Get(path, [this, handler](const httplib::Request& req, httplib::Response& res) { Serve(handler, req, res); });
+    server.Get(path, [this, handler](const httplib::Request& req, httplib::Response& res) {
+      Serve(handler, req, res);
+    });
   }
   for (const auto& [path, handler] : routes.changes()) {
-    server.Post(path, [this, handler](const httplib::Request& req, httplib::Response& res) { Change(handler, req, res); });
+    server.Post(path, [this, handler](const httplib::Request& req, httplib::Response& res) {
+      Change(handler, req, res);
+    });
   }
   thread = std::thread([this] { server.listen_after_bind(); });
   // A stop before the loop runs would be lost; the server is ready when this returns.
@@ -106,11 +119,14 @@ bool TManagerUi::Instance::Admit(const httplib::Request& req, httplib::Response&
   }
   if (req.has_param("token")) {
     if (req.method != "GET" || !access->TokenMatches(req.get_param_value("token"))) {
-      Refuse(res, 403, "Refused: this address is not valid (any more). Run pelmora-manager ui for the current one.");
+      Refuse(res, 403,
+             "Refused: this address is not valid (any more). Run pelmora-manager ui for the "
+             "current one.");
       return false;
     }
     UiSession session = access->Open();
-    res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + session.id + "; Path=/; HttpOnly; SameSite=Strict");
+    res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + session.id +
+                                     "; Path=/; HttpOnly; SameSite=Strict");
     res.set_redirect(SelfOf(req), 303);  // the token leaves the address bar and the history entry
     return false;
   }
@@ -137,7 +153,8 @@ UiRequest TManagerUi::Instance::RequestOf(const httplib::Request& req, const UiS
   return request;
 }
 
-std::string TManagerUi::Instance::Render(const PageParts& page, const UiRequest& request, const UiSession& session) {
+std::string TManagerUi::Instance::Render(const PageParts& page, const UiRequest& request,
+                                         const UiSession& session) {
   auto [notice, isError] = access->TakeNotice(session.id);
   return Layout(page, request.Form(), notice, isError);
 }
@@ -163,12 +180,13 @@ void TManagerUi::Instance::Serve(const TUiRoutes::PageHandler& handler, const ht
   res.set_content(Render(page, request, *session), "text/html; charset=utf-8");
 }
 
-void TManagerUi::Instance::Change(const TUiRoutes::ChangeHandler& handler, const httplib::Request& req,
-                                  httplib::Response& res) {
+void TManagerUi::Instance::Change(const TUiRoutes::ChangeHandler& handler,
+                                  const httplib::Request& req, httplib::Response& res) {
   auto session = access->Find(req.get_header_value("Cookie"));
   UiRequest request = RequestOf(req, *session);
   if (!access->CsrfMatches(*session, request.Param("csrf"))) {
-    Refuse(res, 403, "Refused: the form is stale or did not come from this interface. Reload the page.");
+    Refuse(res, 403,
+           "Refused: the form is stale or did not come from this interface. Reload the page.");
     return;
   }
   request.self = SafeBack(request.Param("back"));
@@ -200,8 +218,12 @@ void TManagerUi::Instance::Change(const TUiRoutes::ChangeHandler& handler, const
   }
 }
 
-TManagerUi::TManagerUi(TServiceGate& gate, std::string dataDir, std::string socketPath, IUrlOpener& opener)
-    : gate_(gate), dataDir_(std::move(dataDir)), socketPath_(std::move(socketPath)), opener_(opener) {}
+TManagerUi::TManagerUi(TServiceGate& gate, std::string dataDir, std::string socketPath,
+                       IUrlOpener& opener)
+    : gate_(gate),
+      dataDir_(std::move(dataDir)),
+      socketPath_(std::move(socketPath)),
+      opener_(opener) {}
 
 TManagerUi::~TManagerUi() {
   Stop();
@@ -212,7 +234,8 @@ void TManagerUi::Start(int port) {
   std::lock_guard lock(mutex_);
   if (current_) return;
   auto instance = std::make_unique<Instance>(*this, port);
-  WritePrivateFile(UiAddressFile(socketPath_), instance->base + "/?token=" + instance->access->token() + "\n");
+  WritePrivateFile(UiAddressFile(socketPath_),
+                   instance->base + "/?token=" + instance->access->token() + "\n");
   current_ = std::move(instance);
 }
 

@@ -20,7 +20,8 @@ class TManagerUi {
   TManagerUi(TServiceGate& gate, std::string dataDir, std::string socketPath, IUrlOpener& opener);
   ~TManagerUi();
 
-  // Starts listening (a running interface stays as it is). Raises with one line when the port is taken.
+  // Starts listening (a running interface stays as it is). Raises with one line when the port is
+  // taken.
   void Start(int port);
   // Stops listening and removes the address file. Safe on a request's own
   // thread; the server's threads are collected by Collect.

@@ -15,18 +15,22 @@ std::string ProfileLink(const std::string& name) { return Link("/profile", {{"na
 PageParts ProfileList(UiRequest& r) {
   TProfileStore& profiles = r.service->Profiles();
   std::string active = profiles.ActiveName();
-  std::string body = "<table><caption>Profiles</caption><thead><tr><th scope=\"col\">Name</th>"
-                     "<th scope=\"col\">State</th><th scope=\"col\">Actions</th></tr></thead><tbody>";
+  std::string body =
+      "<table><caption>Profiles</caption><thead><tr><th scope=\"col\">Name</th>"
+      "<th scope=\"col\">State</th><th scope=\"col\">Actions</th></tr></thead><tbody>";
   for (const auto& name : profiles.Names()) {
     bool isActive = name == active;
-    body += "<tr><th scope=\"row\"><a href=\"" + Esc(ProfileLink(name)) + "\">" + Esc(name) + "</a></th><td>" +
-            (isActive ? "active" : "") + "</td><td class=\"actions\">";
-    if (!isActive) body += PostForm(r.Form(), "/profiles/select", Hidden("name", name) + Button("Make active"));
-    body += PostForm(r.Form(), "/profiles/remove", Hidden("name", name) + Button("Remove", "danger")) + "</td></tr>";
+    body += "<tr><th scope=\"row\"><a href=\"" + Esc(ProfileLink(name)) + "\">" + Esc(name) +
+            "</a></th><td>" + (isActive ? "active" : "") + "</td><td class=\"actions\">";
+    if (!isActive)
+      body += PostForm(r.Form(), "/profiles/select", Hidden("name", name) + Button("Make active"));
+    body +=
+        PostForm(r.Form(), "/profiles/remove", Hidden("name", name) + Button("Remove", "danger")) +
+        "</td></tr>";
   }
   body += "</tbody></table><h2>New profile</h2>" +
-          PostForm(r.Form(), "/profiles/add", Input("new-profile", "name", "Name", "") + Button("Add profile"),
-                   "inline");
+          PostForm(r.Form(), "/profiles/add",
+                   Input("new-profile", "name", "Name", "") + Button("Add profile"), "inline");
   return {"Profiles", "/profiles", body};
 }
 
@@ -37,22 +41,27 @@ std::string ValueEditor(UiRequest& r, const std::string& profile, const ProfileF
   std::string editor;
   if (masked) {
     // The stored values never reach the page while masked; an empty entry keeps them.
-    editor = "<input id=\"" + id + "\" name=\"values\" type=\"password\" autocomplete=\"new-password\" placeholder=\"" +
-             (values.empty() ? std::string("none stored") : std::to_string(values.size()) + " hidden") + "\">" +
-             Hidden("masked", "1");
+    editor =
+        "<input id=\"" + id +
+        "\" name=\"values\" type=\"password\" autocomplete=\"new-password\" placeholder=\"" +
+        (values.empty() ? std::string("none stored") : std::to_string(values.size()) + " hidden") +
+        "\">" + Hidden("masked", "1");
   } else {
     std::string joined;
-    for (const auto& value : values) joined += value + "\n";
+    for (const auto& value : values) joined += (joined.empty() ? "" : "\n") + value;
     std::size_t rows = std::max<std::size_t>(1, values.size());
-    editor = "<textarea id=\"" + id + "\" name=\"values\" rows=\"" + std::to_string(rows) + "\">" + Esc(joined) +
-             "</textarea>";
+    editor = "<textarea id=\"" + id + "\" name=\"values\" rows=\"" + std::to_string(rows) + "\">" +
+             Esc(joined) + "</textarea>";
   }
   std::string out = "<div class=\"row\"><label for=\"" + id + "\">" + Esc(field.name) + "</label>";
-  out += PostForm(r.Form(), "/profile/values",
-                  Hidden("profile", profile) + Hidden("field", field.name) + editor + Button("Save"), "edit");
+  out += PostForm(
+      r.Form(), "/profile/values",
+      Hidden("profile", profile) + Hidden("field", field.name) + editor + Button("Save"), "edit");
   if (masked && !values.empty()) {
-    out += PostForm(r.Form(), "/profile/reveal",
-                    Hidden("name", profile) + Hidden("field", field.name) + Button("Reveal", "quiet"), "reveal");
+    out +=
+        PostForm(r.Form(), "/profile/reveal",
+                 Hidden("name", profile) + Hidden("field", field.name) + Button("Reveal", "quiet"),
+                 "reveal");
   }
   return out + "</div>";
 }
@@ -61,9 +70,11 @@ PageParts ProfilePage(UiRequest& r, const std::string& revealField) {
   std::string name = r.Param("name");
   TProfileStore& profiles = r.service->Profiles();
   auto id = profiles.Find(name);
-  if (!id || name.empty()) return {"No such profile", "/profiles", "<p>No profile is named " + Esc(name) + ".</p>"};
-  std::string body = "<p class=\"hint\">One value per line; the first one fills forms, the others are offered "
-                     "as alternatives.</p>";
+  if (!id || name.empty())
+    return {"No such profile", "/profiles", "<p>No profile is named " + Esc(name) + ".</p>"};
+  std::string body =
+      "<p class=\"hint\">One value per line; the first one fills forms, the others are offered "
+      "as alternatives.</p>";
   std::string group;
   bool open = false;
   for (const auto& field : profiles.Fields()) {
@@ -82,7 +93,8 @@ PageParts ProfilePage(UiRequest& r, const std::string& revealField) {
 UiReply SaveValues(UiRequest& r) {
   std::string profile = r.Param("profile"), field = r.Param("field");
   std::vector<std::string> values = Lines(r.Param("values"));
-  if (r.Param("masked") == "1" && values.empty()) return {"Nothing changed: " + field + " kept its values"};
+  if (r.Param("masked") == "1" && values.empty())
+    return {"Nothing changed: " + field + " kept its values"};
   r.service->PutProfileValues(profile, field, values);
   return {"Saved " + field};
 }

@@ -6,7 +6,8 @@ namespace pelmora::manager::ui {
 
 bool IsSecretProfileField(const std::string& name) {
   std::string folded = FoldFieldName(name);
-  for (const char* word : {"password", "passwort", "motdepasse", "contrasena", "contraseña", "pin", "passcode"}) {
+  for (const char* word :
+       {"password", "passwort", "motdepasse", "contrasena", "contraseña", "pin", "passcode"}) {
     if (folded.find(word) != std::string::npos) return true;
   }
   return false;

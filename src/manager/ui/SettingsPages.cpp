@@ -10,9 +10,12 @@ namespace pelmora::manager::ui {
 
 namespace {
 
-constexpr const char* kWindowSwitches[] = {
-    "Auto fill of existing forms", "Auto submit existing forms", "Ask confirmation if link or link text changed",
-    "Auto show form cards selection dialog", "Auto fill of new forms", "Auto bind fields of new forms"};
+constexpr const char* kWindowSwitches[] = {"Auto fill of existing forms",
+                                           "Auto submit existing forms",
+                                           "Ask confirmation if link or link text changed",
+                                           "Auto show form cards selection dialog",
+                                           "Auto fill of new forms",
+                                           "Auto bind fields of new forms"};
 constexpr const char* kOnSubmit[] = {"Do nothing", "Show the store dialog", "Store automatically"};
 
 struct ManagerSetting {
@@ -54,16 +57,18 @@ std::string WindowDefaults(UiRequest& r, std::int64_t packed) {
   std::string inner = "<fieldset><legend>Browser windows start with</legend>";
   for (int bit = 0; bit < 6; ++bit) {
     std::string id = "switch" + std::to_string(bit);
-    inner += "<div class=\"check\"><input type=\"checkbox\" id=\"" + id + "\" name=\"switch\" value=\"" +
-             std::to_string(bit) + "\"" + ((packed >> bit) & 1 ? " checked" : "") + "><label for=\"" + id + "\">" +
+    inner += "<div class=\"check\"><input type=\"checkbox\" id=\"" + id +
+             "\" name=\"switch\" value=\"" + std::to_string(bit) + "\"" +
+             ((packed >> bit) & 1 ? " checked" : "") + "><label for=\"" + id + "\">" +
              kWindowSwitches[bit] + "</label></div>";
   }
   inner += "</fieldset><fieldset><legend>When a form is submitted</legend>";
   for (int option = 0; option < 3; ++option) {
     std::string id = "submit" + std::to_string(option);
-    inner += "<div class=\"check\"><input type=\"radio\" id=\"" + id + "\" name=\"on_submit\" value=\"" +
-             std::to_string(option) + "\"" + (((packed >> 6) & 3) == option ? " checked" : "") + "><label for=\"" +
-             id + "\">" + kOnSubmit[option] + "</label></div>";
+    inner += "<div class=\"check\"><input type=\"radio\" id=\"" + id +
+             "\" name=\"on_submit\" value=\"" + std::to_string(option) + "\"" +
+             (((packed >> 6) & 3) == option ? " checked" : "") + "><label for=\"" + id + "\">" +
+             kOnSubmit[option] + "</label></div>";
   }
   inner += "</fieldset>" + Button("Save window defaults");
   return PostForm(r.Form(), "/settings/window", inner, "stack");
@@ -71,27 +76,30 @@ std::string WindowDefaults(UiRequest& r, std::int64_t packed) {
 
 PageParts SettingsPage(UiRequest& r) {
   TDatabase& db = r.service->Vault().db();
-  std::string body = "<section><h2>Browser windows</h2>" + WindowDefaults(r, GetIntSetting(db, setting::kPacked)) +
-                     "</section>";
+  std::string body = "<section><h2>Browser windows</h2>" +
+                     WindowDefaults(r, GetIntSetting(db, setting::kPacked)) + "</section>";
   std::string current = GetSetting(db, setting::kLanguage);
   std::string options;
   for (const auto& [code, name] : Languages(r.dataDir)) {
-    options += "<option value=\"" + Esc(code) + "\"" + (code == current ? " selected" : "") + ">" + Esc(name) +
-               "</option>";
+    options += "<option value=\"" + Esc(code) + "\"" + (code == current ? " selected" : "") + ">" +
+               Esc(name) + "</option>";
   }
   body += "<section><h2>Language</h2>" +
-          PostForm(r.Form(), "/settings/change",
-                   Hidden("setting", setting::kLanguage) +
-                       "<label for=\"language\">Language of the captions</label><select id=\"language\" "
-                       "name=\"value\">" + options + "</select>" + Button("Change language"),
-                   "inline") +
+          PostForm(
+              r.Form(), "/settings/change",
+              Hidden("setting", setting::kLanguage) +
+                  "<label for=\"language\">Language of the captions</label><select id=\"language\" "
+                  "name=\"value\">" +
+                  options + "</select>" + Button("Change language"),
+              "inline") +
           "</section><section><h2>Manager</h2>";
   for (const auto& s : kManagerSettings) {
     std::string id = std::string("setting-") + s.name;
-    body += PostForm(r.Form(), "/settings/change",
-                     Hidden("setting", s.name) + Input(id, "value", s.label, GetSetting(db, s.name), s.type) +
-                         Button("Save"),
-                     "row");
+    body +=
+        PostForm(r.Form(), "/settings/change",
+                 Hidden("setting", s.name) +
+                     Input(id, "value", s.label, GetSetting(db, s.name), s.type) + Button("Save"),
+                 "row");
   }
   return {"Settings", "/settings", body + "</section>"};
 }

@@ -35,7 +35,8 @@ std::string CookieValue(const std::string& header, const std::string& name) {
     std::string item = header.substr(start, end - start);
     std::size_t first = item.find_first_not_of(' ');
     if (first != std::string::npos) item.erase(0, first);
-    if (item.size() > name.size() && item.compare(0, name.size(), name) == 0 && item[name.size()] == '=') {
+    if (item.size() > name.size() && item.compare(0, name.size(), name) == 0 &&
+        item[name.size()] == '=') {
       return item.substr(name.size() + 1);
     }
     start = end + 1;
@@ -50,7 +51,9 @@ bool TUiAccess::HostAllowed(const std::string& host) const {
   return host == "127.0.0.1" + port || host == "localhost" + port;
 }
 
-bool TUiAccess::TokenMatches(const std::string& candidate) const { return SameSecret(candidate, token_); }
+bool TUiAccess::TokenMatches(const std::string& candidate) const {
+  return SameSecret(candidate, token_);
+}
 
 UiSession TUiAccess::Open() {
   std::lock_guard lock(mutex_);

@@ -18,14 +18,19 @@ std::string Beside(const std::string& socketPath, const char* name) {
 
 }  // namespace
 
-std::string UiAddressFile(const std::string& socketPath) { return Beside(socketPath, "ui-address"); }
-std::string UiLauncherFile(const std::string& socketPath) { return Beside(socketPath, "ui-open.html"); }
+std::string UiAddressFile(const std::string& socketPath) {
+  return Beside(socketPath, "ui-address");
+}
+std::string UiLauncherFile(const std::string& socketPath) {
+  return Beside(socketPath, "ui-open.html");
+}
 
 void WritePrivateFile(const std::string& path, const std::string& text) {
   std::string temporary = path + ".new";
   ::unlink(temporary.c_str());
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  bool written =
+      fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   if (fd >= 0) ::close(fd);
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
@@ -38,9 +43,11 @@ std::string WriteLauncher(const std::string& socketPath, const std::string& addr
   WritePrivateFile(path,
                    "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
                    "<meta name=\"referrer\" content=\"no-referrer\">"
-                   "<meta http-equiv=\"refresh\" content=\"0;url=" + Esc(address) + "\">"
-                   "<title>Pelmora Manager</title></head><body><p><a href=\"" + Esc(address) +
-                   "\">Open the Pelmora Manager</a></p></body></html>\n");
+                   "<meta http-equiv=\"refresh\" content=\"0;url=" +
+                       Esc(address) +
+                       "\">"
+                       "<title>Pelmora Manager</title></head><body><p><a href=\"" +
+                       Esc(address) + "\">Open the Pelmora Manager</a></p></body></html>\n");
   return path;
 }
 

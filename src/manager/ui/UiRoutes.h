@@ -27,7 +27,8 @@ struct UiRequest {
 
 struct UiReply {
   UiReply() = default;
-  UiReply(std::string text, std::string to = {}) : notice(std::move(text)), redirect(std::move(to)) {}
+  UiReply(std::string text, std::string to = {})
+      : notice(std::move(text)), redirect(std::move(to)) {}
 
   std::string notice;                  // shown on the next page
   std::string redirect;                // empty: back to the page the form came from
@@ -42,7 +43,9 @@ class TUiRoutes {
   using ChangeHandler = std::function<UiReply(UiRequest&)>;
 
   void Page(const std::string& path, PageHandler handler) { pages_[path] = std::move(handler); }
-  void Change(const std::string& path, ChangeHandler handler) { changes_[path] = std::move(handler); }
+  void Change(const std::string& path, ChangeHandler handler) {
+    changes_[path] = std::move(handler);
+  }
   const std::map<std::string, PageHandler>& pages() const { return pages_; }
   const std::map<std::string, ChangeHandler>& changes() const { return changes_; }
 

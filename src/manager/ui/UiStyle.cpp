@@ -13,12 +13,12 @@ a:focus-visible, button:focus-visible, input:focus-visible, select:focus-visible
   outline: 3px solid #f0a400; outline-offset: 2px; }
 .skip { position: absolute; left: -999px; top: 0; background: #fff; padding: .5rem 1rem; }
 .skip:focus { left: 1rem; z-index: 2; }
-header { display: flex; align-items: center; gap: 1.5rem; padding: .6rem 2rem; background: var(--ink); color: #fff;
+header { display: flex; align-items: center; gap: 1rem; padding: .6rem 1.25rem; background: var(--ink); color: #fff;
          flex-wrap: wrap; }
 header .brand { font-weight: 700; letter-spacing: .02em; white-space: nowrap; }
 header nav { flex: 1; }
-header nav ul { list-style: none; display: flex; flex-wrap: wrap; gap: .25rem; margin: 0; padding: 0; }
-header nav a { color: #dfe6f3; text-decoration: none; padding: .35rem .65rem; border-radius: 4px; display: block; }
+header nav ul { list-style: none; display: flex; flex-wrap: wrap; gap: .15rem; margin: 0; padding: 0; }
+header nav a { color: #dfe6f3; text-decoration: none; padding: .35rem .5rem; border-radius: 4px; display: block; }
 header nav a:hover { background: #2f3850; }
 header nav a[aria-current="page"] { background: #fff; color: var(--ink); font-weight: 600; }
 header form.lock { margin: 0; }
