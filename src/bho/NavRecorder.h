@@ -10,19 +10,10 @@
 
 #include "common/ErrorReport.h"
 #include "common/MemoryStream.h"
+#include "common/RecordSteps.h"
 #include "platform/com/Variant.h"
 
 namespace pelmora {
-
-struct TRecordStep {
-  std::u16string Url;   // the page key at the moment of the click
-  std::u16string Tag;   // "a", "button" or "input"
-  std::u16string Type;  // empty for a link
-  std::u16string Name;  // a link's inner text, a button's or input's name
-  std::u16string Value; // a link's address, a button's or input's value
-
-  friend bool operator==(const TRecordStep&, const TRecordStep&) = default;
-};
 
 enum class TRecorderMode : std::uint8_t { Stop = 0, Record = 1, Play = 2 };
 
@@ -41,12 +32,6 @@ class ERecorderException : public EZrException {
  private:
   std::uint8_t allowedModes_;
 };
-
-// Step count, then per step Tag, Type, Name, Value, Url as wide strings.
-void WriteRecordSteps(TMemoryStream& stream, const std::vector<TRecordStep>& steps);
-// Reads steps as stored (none is dropped); stops at the first value that
-// does not arrive whole and answers false then. A count below 1 reads nothing.
-bool ReadRecordSteps(TMemoryStream& stream, std::vector<TRecordStep>& steps);
 
 class TNavigationRecorder {
  public:

@@ -8,15 +8,15 @@
 
 #include "manager/CallDispatcher.h"
 #include "manager/ManagerService.h"
+#include "manager/ServiceGate.h"
 #include "manager/Settings.h"
 #include "manager/SocketServer.h"
 #include "manager/Vault.h"
+#include "manager/ui/ManagerUi.h"
 
 namespace pelmora::manager {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 Frame EventFrame(com::DISPID id, std::vector<Variant> args) {
   Frame event;
@@ -39,33 +39,55 @@ int RunDaemon(const DaemonOptions& options) {
   auto vault = TVault::Open(options.vaultPath);
   if (options.password && !vault->Unlock(*options.password)) throw std::runtime_error("Wrong password");
 
-  std::mutex serviceMutex;  // one call at a time on the vault
-  Clock::time_point lastActivity = Clock::now();
   TSocketServer* server = nullptr;
+  ui::TManagerUi* interface = nullptr;
+  // The interface runs exactly while the vault is unlocked.
+  auto followLogin = [&](bool unlocked) {
+    if (!interface) return;
+    if (!unlocked) return interface->Stop();
+    try {
+      interface->Start(static_cast<int>(GetIntSetting(vault->db(), setting::kUiPort)));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "pelmora-manager: %s\n", e.what());
+    }
+  };
   auto service = com::MakeObject<TManagerService>(*vault, options.dataDir, [&](com::DISPID id, std::vector<Variant> args) {
+    if (id == kDispOnLogin && !args.empty()) followLogin(args.front().asBool());
     if (server) server->Broadcast(EventFrame(id, std::move(args)));
   });
+  TServiceGate gate(*service);
+  ui::TDesktopOpener opener;
+  ui::TManagerUi managerUi(gate, options.dataDir, options.socketPath, opener);
+  interface = &managerUi;
+  service->SetManagerOpener([&](const std::string& text, const std::string& key, const std::string& name) {
+    return managerUi.OpenAt(text, key, name);
+  });
   TSocketServer socket(options.socketPath, [&](const Frame& call) {
-    std::lock_guard lock(serviceMutex);
-    lastActivity = Clock::now();
-    return AnswerCall(*service, call);
+    return gate.Run([&](TManagerService& s) { return AnswerCall(s, call); });
   });
   server = &socket;
   socket.Start();
   std::fprintf(stderr, "pelmora-manager: serving %s\n", options.socketPath.c_str());
+  gate.RunQuietly([&](TManagerService&, auto&) { followLogin(vault->Unlocked()); });
 
   for (;;) {
     timespec tick{1, 0};
     int taken = sigtimedwait(&signals, nullptr, &tick);
-    std::lock_guard lock(serviceMutex);
-    if (taken == SIGTERM || taken == SIGINT) {
-      service->RaiseQuit();
-      break;
-    }
-    service->NoticeOutsideChanges();
-    auto idle = std::chrono::seconds(GetIntSetting(vault->db(), setting::kIdleLock));
-    if (idle.count() > 0 && Clock::now() - lastActivity >= idle) service->LockVault();
+    managerUi.Collect();
+    bool quit = gate.RunQuietly([&](TManagerService& s, TServiceGate::Clock::time_point lastActivity) {
+      if (taken == SIGTERM || taken == SIGINT) {
+        s.RaiseQuit();
+        return true;
+      }
+      s.NoticeOutsideChanges();
+      auto idle = std::chrono::seconds(GetIntSetting(vault->db(), setting::kIdleLock));
+      if (idle.count() > 0 && TServiceGate::Clock::now() - lastActivity >= idle) s.LockVault();
+      return false;
+    });
+    if (quit) break;
   }
+  managerUi.Stop();
+  managerUi.Collect();
   socket.Stop();
   server = nullptr;
   vault->Lock();

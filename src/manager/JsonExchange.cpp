@@ -153,10 +153,7 @@ json ExportVault(TVault& vault) {
   t.Bind(1, std::string(setting::kLexiconRevision));
   while (t.Step()) settings[t.Text(0)] = t.Text(1);
   doc["settings"] = settings;
-  TMemoryStream stream(LoadLexiconStream(db));
-  TLexicon lexicon;
-  lexicon.LoadFromStream(stream, kLexiconStreamVersion);
-  doc["lexicon"] = LexiconToJson(lexicon);
+  doc["lexicon"] = LexiconToJson(LoadLexicon(db));
   return doc;
 }
 

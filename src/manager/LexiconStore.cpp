@@ -43,6 +43,13 @@ Blob LoadLexiconStream(TDatabase& db) {
   return stream.Bytes();
 }
 
+TLexicon LoadLexicon(TDatabase& db) {
+  TMemoryStream stream(LoadLexiconStream(db));
+  TLexicon lexicon;
+  lexicon.LoadFromStream(stream, kLexiconStreamVersion);
+  return lexicon;
+}
+
 void StoreLexicon(TDatabase& db, const TLexicon& lexicon) {
   TMemoryStream stream;
   lexicon.SaveToStream(stream);

@@ -10,6 +10,7 @@ namespace pelmora::manager {
 TLexicon DefaultLexicon();
 // The stored stream (the default lexicon's when none is stored).
 Blob LoadLexiconStream(TDatabase& db);
+TLexicon LoadLexicon(TDatabase& db);
 // Stores a lexicon and bumps the lexicon revision setting, in the caller's transaction.
 void StoreLexicon(TDatabase& db, const TLexicon& lexicon);
 

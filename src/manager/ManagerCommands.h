@@ -41,6 +41,6 @@ std::unique_ptr<TVault> OpenUnlocked(const CommandContext& context, const Passwo
 
 void InstallVaultCommands(CLI::App& app, CommandContext& context);   // init, serve, import, export
 void InstallProfileCommands(CLI::App& app, CommandContext& context);  // profile ..., setting ...
-void InstallSessionCommands(CLI::App& app, CommandContext& context);  // status, lock, unlock
+void InstallSessionCommands(CLI::App& app, CommandContext& context);  // status, lock, unlock, ui
 
 }  // namespace pelmora::manager

@@ -61,6 +61,12 @@ void TManagerService::NoticeOutsideChanges() {
   std::int64_t version = db.DataVersion();
   if (version == dataVersion_) return;
   dataVersion_ = version;
+  RaiseLexiconAndLanguage();
+  Changed();
+}
+
+void TManagerService::RaiseLexiconAndLanguage() {
+  TDatabase& db = vault_.db();
   if (auto revision = GetSetting(db, setting::kLexiconRevision); revision != lexiconRevision_) {
     lexiconRevision_ = revision;
     Raise(kDispOnLexiconChange);
@@ -69,7 +75,6 @@ void TManagerService::NoticeOutsideChanges() {
     language_ = language;
     Raise(kDispOnLanguageChange);
   }
-  Changed();
 }
 
 std::int64_t TManagerService::ActiveProfileId() {
@@ -285,6 +290,8 @@ void TManagerService::GetAdvertising(const Variant& request, Variant& reply) {
 void TManagerService::NotifyPageChange() {}
 
 void TManagerService::OpenManager(const WideString& text, const WideString& key, const WideString& name) {
+  // Shown now when the interface runs; else kept until the user next opens it.
+  if (opener_ && opener_(U8(text), U8(key), U8(name))) return;
   vault_.db().Transaction([&] {
     vault_.db()
         .Prepare("INSERT INTO manager_requests(text, page_key, name, created) VALUES(?1, ?2, ?3, strftime('%s','now'))")

@@ -6,9 +6,11 @@
 // Each change of stored data is followed by the OnDatabaseChange event.
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "common/Lexicon.h"
 #include "common/PlmServer.h"
 #include "manager/Catalogue.h"
 #include "manager/LoginThrottle.h"
@@ -21,6 +23,17 @@ namespace pelmora::manager {
 
 // Raises an event to every client: member number and its arguments.
 using EventRaiser = std::function<void(com::DISPID id, std::vector<Variant> args)>;
+// Shows the manager's interface at a page key and record name with the
+// caller's text; answers false when it cannot be shown now.
+using ManagerOpener = std::function<bool(const std::string& text, const std::string& key, const std::string& name)>;
+
+// An OpenManager request kept until the user sees it.
+struct ManagerRequest {
+  std::int64_t id = 0;
+  std::string text;
+  std::string key;
+  std::string name;
+};
 
 class TManagerService : public com::Object<IPlmServer> {
  public:
@@ -84,6 +97,28 @@ class TManagerService : public com::Object<IPlmServer> {
   void NoticeOutsideChanges();
   void RaiseQuit();
 
+  // The manager's own interface reads through these and changes through the
+  // edits below, each one transaction followed by its events.
+  TVault& Vault() { return vault_; }
+  TProfileStore& Profiles() { return profiles_; }
+  TRecordStore& Records() { return records_; }
+  void SetManagerOpener(ManagerOpener opener) { opener_ = std::move(opener); }
+  std::vector<ManagerRequest> PendingRequests();
+  void DismissRequest(std::int64_t id);
+  void AddProfile(const std::string& name);
+  void RemoveProfile(const std::string& name);
+  // Replaces the profile's values of a field; needs the vault unlocked.
+  void PutProfileValues(const std::string& profile, const std::string& field, const std::vector<std::string>& values);
+  // Replaces a stored record's data, keeping its kind and page URL.
+  void ReplaceRecordData(const std::string& key, const std::string& name, const Blob& data);
+  void DeleteRecord(const std::string& key, const std::string& name);
+  // Raises for a name that is not a user setting.
+  void ChangeSetting(const std::string& name, const std::string& value);
+  TLexicon Lexicon();
+  void ChangeLexicon(const TLexicon& lexicon);
+  void Import(const nlohmann::json& document);
+  nlohmann::json Export();
+
  private:
   void Raise(com::DISPID id, std::vector<Variant> args = {});
   void Changed() { Raise(kDispOnDatabaseChange); }
@@ -104,6 +139,8 @@ class TManagerService : public com::Object<IPlmServer> {
   // A name no record of the key has: its host, then "host 2", "host 3", ...
   std::string UnusedName(const std::string& key);
   const TCatalogue& Catalogue();
+  // Raises OnLexiconChange and OnLanguageChange when those changed since the last look.
+  void RaiseLexiconAndLanguage();
 
   TVault& vault_;
   TProfileStore profiles_;
@@ -111,6 +148,7 @@ class TManagerService : public com::Object<IPlmServer> {
   std::string dataDir_;
   EventRaiser raise_;
   TLoginThrottle loginThrottle_;
+  ManagerOpener opener_;
   std::map<std::string, TCatalogue> catalogues_;
   std::int64_t dataVersion_ = 0;
   std::string lexiconRevision_;

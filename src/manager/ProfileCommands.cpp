@@ -39,8 +39,7 @@ void ListProfiles(const CommandContext& context) {
 
 void ListSettings(const CommandContext& context) {
   WithVault(context, [](TVault& vault) {
-    for (const char* name : {setting::kPacked, setting::kLanguage, setting::kViewMode, setting::kIdleLock,
-                             setting::kBannerGif, setting::kBannerJpeg, setting::kBannerText, setting::kBannerLink}) {
+    for (const char* name : UserSettings()) {
       std::printf("%s=%s\n", name, GetSetting(vault.db(), name).c_str());
     }
   });
@@ -127,7 +126,7 @@ void InstallProfileCommands(CLI::App& app, CommandContext& context) {
   setSetting->add_option("name", options->name, "Setting name")->required();
   setSetting->add_option("value", options->value, "New value")->required();
   setSetting->callback([&context, options] {
-    CheckSetting(options->name);
+    CheckUserSetting(options->name, options->value);
     WithVault(context, [&](TVault& vault) { PutSetting(vault.db(), options->name, options->value); });
   });
 }

@@ -1,13 +1,15 @@
 #include "manager/Settings.h"
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <utility>
 
 namespace pelmora::manager {
 
 namespace {
 
-const std::array<std::pair<const char*, const char*>, 9> kDefaults = {{
+const std::array<std::pair<const char*, const char*>, 10> kDefaults = {{
     {setting::kPacked, "89"},
     {setting::kLanguage, "en"},
     {setting::kViewMode, "0"},
@@ -16,6 +18,7 @@ const std::array<std::pair<const char*, const char*>, 9> kDefaults = {{
     {setting::kBannerJpeg, ""},
     {setting::kBannerText, ""},
     {setting::kBannerLink, ""},
+    {setting::kUiPort, "0"},
     {setting::kLexiconRevision, "0"},
 }};
 
@@ -51,6 +54,40 @@ bool IsKnownSetting(const std::string& name) {
     if (name == known) return true;
   }
   return false;
+}
+
+}  // namespace pelmora::manager
+
+namespace pelmora::manager {
+
+const std::vector<const char*>& UserSettings() {
+  static const std::vector<const char*> names = {setting::kPacked,     setting::kLanguage,    setting::kViewMode,
+                                                 setting::kIdleLock,   setting::kUiPort,      setting::kBannerGif,
+                                                 setting::kBannerJpeg, setting::kBannerText,  setting::kBannerLink};
+  return names;
+}
+
+void CheckUserSetting(const std::string& name, const std::string& value) {
+  if (std::find(UserSettings().begin(), UserSettings().end(), name) == UserSettings().end()) {
+    throw std::runtime_error("unknown setting \"" + name + "\"");
+  }
+  auto number = [&](long long low, long long high) {
+    std::size_t used = 0;
+    long long n = -1;
+    try {
+      n = std::stoll(value, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used == 0 || used != value.size() || n < low || n > high) {
+      throw std::runtime_error("\"" + name + "\" takes a whole number from " + std::to_string(low) + " to " +
+                               std::to_string(high));
+    }
+  };
+  if (name == setting::kPacked) number(0, 255);
+  if (name == setting::kViewMode) number(0, 1);
+  if (name == setting::kIdleLock) number(0, 7 * 24 * 3600);
+  if (name == setting::kUiPort) number(0, 65535);
 }
 
 }  // namespace pelmora::manager

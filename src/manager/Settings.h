@@ -3,6 +3,7 @@
 // and their defaults are listed here so admin commands and the daemon agree.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "manager/Sqlite.h"
 
@@ -17,6 +18,7 @@ inline constexpr const char* kBannerGif = "banner_gif";     // file paths of ban
 inline constexpr const char* kBannerJpeg = "banner_jpeg";
 inline constexpr const char* kBannerText = "banner_text";
 inline constexpr const char* kBannerLink = "banner_link";   // where a click on the banner leads
+inline constexpr const char* kUiPort = "ui_port";          // the interface's port; 0: chosen at each start
 inline constexpr const char* kLexiconRevision = "lexicon_revision";  // bumped on each lexicon change
 }  // namespace setting
 
@@ -29,5 +31,9 @@ std::int64_t GetIntSetting(TDatabase& db, const std::string& name);
 void PutSetting(TDatabase& db, const std::string& name, const std::string& value);
 // True for the names listed above.
 bool IsKnownSetting(const std::string& name);
+// The settings a user may change, in the order they are shown.
+const std::vector<const char*>& UserSettings();
+// Raises with one line for a name that is not a user setting or a value it cannot take.
+void CheckUserSetting(const std::string& name, const std::string& value);
 
 }  // namespace pelmora::manager

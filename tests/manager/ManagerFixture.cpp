@@ -106,6 +106,13 @@ int TManagerFixture::StopDaemon(int signal) {
   return status;
 }
 
+std::string TManagerFixture::VaultFileBytes() const {
+  std::ifstream db(vaultPath(), std::ios::binary), wal(vaultPath() + "-wal", std::ios::binary);
+  std::stringstream bytes;
+  bytes << db.rdbuf() << wal.rdbuf();
+  return bytes.str();
+}
+
 com::ComPtr<TPlmServerProxy> TManagerFixture::Connect() { return TPlmServerProxy::Connect(socketPath()); }
 
 }  // namespace pelmora::testing

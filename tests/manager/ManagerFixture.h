@@ -43,6 +43,8 @@ class TManagerFixture {
   int StopDaemon(int signal);
   pid_t daemonPid() const { return daemon_; }
   com::ComPtr<TPlmServerProxy> Connect();
+  // The bytes of the vault file and its write-ahead log, as they lie on disk.
+  std::string VaultFileBytes() const;
   std::string WriteFile(const std::string& name, const std::string& text);
 
  private:

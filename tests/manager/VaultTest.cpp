@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "ManagerFixture.h"
@@ -11,11 +9,6 @@
 
 namespace pelmora::testing {
 namespace {
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(Vault, SealedValuesNeedTheRightKey) {
   TManagerFixture fixture;
@@ -80,7 +73,7 @@ TEST(VaultExchange, ImportedValuesAreNeverStoredInTheClear) {
   auto imported = fixture.Run({"import", fixture.dir() + "/import.json", "--password-file", fixture.passwordFile()});
   ASSERT_EQ(imported.exitCode, 0) << imported.err;
 
-  std::string stored = FileBytes(fixture.vaultPath()) + FileBytes(fixture.vaultPath() + "-wal");
+  std::string stored = fixture.VaultFileBytes();
   for (const auto& secret : secrets) EXPECT_EQ(stored.find(secret), std::string::npos) << secret;
 
   auto exported = fixture.Run({"export", "-", "--password-file", fixture.passwordFile()});
