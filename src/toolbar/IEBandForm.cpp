@@ -72,8 +72,8 @@ TIEBandForm::TIEBandForm(std::string name, TIEBand& band, win::HWND parentWindow
     : TForm(std::move(name)),
       band_(band),
       handle_(MakeWindow(parentWindow)),
-      hintTimer_(AddComponent<TTimer>("")),
-      trackTimer_(AddComponent<TTimer>("")) {
+      hintTimer_(AddComponent<TTimer>("HintTimer")),
+      trackTimer_(AddComponent<TTimer>("TrackTimer")) {
   Guarded(site::kBandFormConstructor, [&] {
     SetBorderStyle(TFormBorderStyle::bsNone);
     SetBorderIcons(0);
@@ -81,6 +81,7 @@ TIEBandForm::TIEBandForm(std::string name, TIEBand& band, win::HWND parentWindow
       return WindowProc(message, wParam, lParam);
     });
     hintTimer_.SetEnabled(false);
+    hintTimer_.SetInterval(kHintPause);
     hintTimer_.SetOnTimer([this](TComponent&) { HintTimerTick(); });
     trackTimer_.SetEnabled(false);
     trackTimer_.SetInterval(kHintTrackInterval);

@@ -142,11 +142,23 @@ void TDxIEToolBandForm::Refresh() {
   });
 }
 
+void TDxIEToolBandForm::RunThenRefresh(const std::function<void()>& action) {
+  // A failed action refreshes too: a check button has toggled itself and
+  // must show the agent's state again before the error is reported.
+  std::exception_ptr failure;
+  try {
+    action();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  Refresh();
+  if (failure) std::rethrow_exception(failure);
+}
+
 void TDxIEToolBandForm::ButtonClick(TComponent& sender) {
   HideHint();
   if (!agent_) return;
-  Check(agent_->ExecuteAction(static_cast<std::int32_t>(sender.Tag)));
-  Refresh();
+  RunThenRefresh([&] { Check(agent_->ExecuteAction(static_cast<std::int32_t>(sender.Tag))); });
 }
 
 void TDxIEToolBandForm::DropDownClick(TComponent& sender) {
@@ -169,8 +181,7 @@ void TDxIEToolBandForm::DropDownClick(TComponent& sender) {
 
 void TDxIEToolBandForm::MenuItemClick(std::int32_t index, int position) {
   if (!agent_) return;
-  Check(agent_->ExecuteSubAction(index, position));
-  Refresh();
+  RunThenRefresh([&] { Check(agent_->ExecuteSubAction(index, position)); });
 }
 
 void TDxIEToolBandForm::Activation(bool active) {

@@ -4,6 +4,8 @@
 // coloured icon under the mouse and the gray one otherwise. Captions, hints
 // and states come from the object at every refresh: once the form is up,
 // after every click, and whenever the browser window is activated.
+#include <functional>
+
 #include "toolbar/IEBandForm.h"
 #include "toolbar/PMAgentUnit.h"
 
@@ -27,6 +29,7 @@ class TDxIEToolBandForm : public TIEBandForm {
  private:
   void Create();
   void AddButton(std::int32_t index);
+  void RunThenRefresh(const std::function<void()>& action);
   void ButtonClick(forms::TComponent& sender);
   void DropDownClick(forms::TComponent& sender);
   void MenuItemClick(std::int32_t index, int position);
