@@ -135,7 +135,8 @@ class TBandSite : public com::Object<com::IOleWindow, win::IInputObjectSite, com
     return com::S_OK;
   }
   com::HRESULT QueryService(const com::Guid& service, const com::IID& iid, void** out) override {
-    return browser_->QueryService(service, iid, out);
+    *out = nullptr;
+    return browser_ ? browser_->QueryService(service, iid, out) : com::E_NOINTERFACE;
   }
 
  private:

@@ -215,6 +215,38 @@ TEST_F(ToolbarTest, BandAnswersAndClosing) {
   EXPECT_EQ(ActivationHooks().UseCount(thread), 0u);
 }
 
+// A site that lacks one of the parts a band needs.
+class TPartialSite : public com::Object<com::IOleWindow, win::IInputObjectSite> {
+ public:
+  explicit TPartialSite(win::HWND window) : window_(window) {}
+  com::HRESULT GetWindow(std::uintptr_t* window) override {
+    *window = window_;
+    return com::S_OK;
+  }
+  com::HRESULT ContextSensitiveHelp(bool) override { return com::E_NOTIMPL; }
+  com::HRESULT OnFocusChangeIS(com::IUnknown*, bool) override { return com::S_OK; }
+
+ private:
+  win::HWND window_;
+};
+
+TEST_F(ToolbarTest, ASiteWithoutWindowCommandTargetOrBrowserIsRefused) {
+  auto windowless = com::MakeObject<TPartialSite>(0);
+  auto noTarget = com::MakeObject<TPartialSite>(rebar);
+  auto noBrowser = com::MakeObject<TBandSite>(rebar, nullptr);
+  for (com::IUnknown* bad :
+       {windowless.query<com::IUnknown>().get(), noTarget.query<com::IUnknown>().get()}) {
+    EXPECT_EQ(band->SetSite(bad), com::E_FAIL);
+  }
+  EXPECT_EQ(band->SetSite(noBrowser.query<com::IUnknown>().get()), com::E_FAIL);
+  EXPECT_EQ(band->Form(), nullptr);
+  EXPECT_TRUE(browser->GetProperty(kIsMainProperty).isEmpty());
+  // Before any site there is none to ask.
+  auto fresh = com::MakeObject<TIEToolbar>();
+  void* out = nullptr;
+  EXPECT_EQ(fresh->GetSite(com::IUnknown::kIID, &out), com::E_FAIL);
+}
+
 TEST_F(ToolbarTest, WithoutTheAutomationClassTheFormAppearsEmptyAndSaysWhy) {
   com::RevokeClassObject(CLASS_PMAgent);
   TDxIEToolBandForm& form = Site();
