@@ -1,7 +1,5 @@
 #include "toolbar/IEBandForm.h"
 
-#include <algorithm>
-
 #include "common/ErrorReport.h"
 #include "platform/forms/FormsError.h"
 #include "platform/win/ScreenMetrics.h"
@@ -20,21 +18,6 @@ win::HWND MakeWindow(win::HWND parentWindow) {
   win::HWND handle = win::CreateWindowHandle(*loop);
   win::SetParentWindow(handle, parentWindow);
   return handle;
-}
-
-// The label's size before a presenter lays it out: the fixed text metrics
-// of the form layer (7 pixels a character, 13 a line).
-TPoint TextSize(const std::u16string& text) {
-  int lines = 1, longest = 0, current = 0;
-  for (char16_t c : text) {
-    if (c == u'\n') {
-      ++lines;
-      current = 0;
-    } else if (c != u'\r') {
-      longest = std::max(longest, ++current);
-    }
-  }
-  return {longest * 7, lines * 13};
 }
 
 // The control's rectangle on the screen, from the form's place there.
@@ -154,10 +137,10 @@ void TIEBandForm::ShowHint() {
   std::u16string text =
       Guarded(site::kBandGetControlHint, [&] { return GetControlHint(*hintTarget_); });
   TLabel& label = hintWindow_->HintLabel;
+  // The label sizes itself to its text (the presenter lays it out); the
+  // popup keeps the label's offsets as margins on every side.
   label.SetCaption(text);
-  TPoint size = TextSize(text);
-  label.SetBounds({label.Left(), label.Top(), size.X, size.Y});
-  int width = 2 * label.Left() + size.X, height = 2 * label.Top() + size.Y;
+  int width = 2 * label.Left() + label.Width(), height = 2 * label.Top() + label.Height();
   hintWindow_->SetClientSize(width, height);
   IPresenter* presenter = FindPresenter();
   TPoint place = PlaceHint(presenter ? presenter->CursorPos() : TPoint{}, width, height);
