@@ -7,6 +7,7 @@
 #include "module/HelperFactoryUnit.h"
 #include "module/PelmoraTypeLibrary.h"
 #include "module/ToolbarFactoryUnit.h"
+#include "platform/com/ClassObjects.h"
 #include "platform/com/Exception.h"
 #include "toolbar/IEToolBandUnit.h"
 #include "toolbar/PMAgentUnit.h"
@@ -21,9 +22,12 @@ com::TComServer MakeServer() {
   server.AddFactory(com::MakeObject<TZrBrowserHelperObjectFactory>());
   server.AddFactory(com::MakeObject<TCorvaneToolbarFactory>(library, TIEToolbar::kBandCaption,
                                                             CATID_DeskBand, true));
-  server.AddFactory(com::MakeObject<com::TTypedComObjectFactory>(
+  auto agentFactory = com::MakeObject<com::TTypedComObjectFactory>(
       library, CLASS_PMAgent, com::Instancing::MultiInstance, com::ThreadingModel::Apartment,
-      [] { return com::ComPtr<com::IUnknown>(com::MakeObject<TPMAgent>()); }));
+      [] { return com::ComPtr<com::IUnknown>(com::MakeObject<TPMAgent>()); });
+  // The toolbar creates its automation object by class id, as any host does.
+  com::RegisterClassObject(CLASS_PMAgent, agentFactory);
+  server.AddFactory(agentFactory);
   return server;
 }
 

@@ -21,9 +21,9 @@ constexpr com::Guid kExplorerBarCategories[] = {
 TCorvaneToolbarFactory::TCorvaneToolbarFactory(const com::TypeLibrary& library,
                                                std::string bandCaption,
                                                const com::Guid& bandCategory, bool toolbarEntry)
-    : TTypedComObjectFactory(
-          library, CLASS_IEToolbar, com::Instancing::MultiInstance, com::ThreadingModel::Apartment,
-          [] { return com::ComPtr<com::IUnknown>(com::MakeObject<TIEToolbar>()); }),
+    : TTypedComObjectFactory(library, CLASS_IEToolbar, com::Instancing::MultiInstance,
+                             com::ThreadingModel::Apartment,
+                             [] { return com::MakeObject<TIEToolbar>().query<com::IUnknown>(); }),
       bandCaption_(std::move(bandCaption)),
       bandCategory_(bandCategory),
       toolbarEntry_(toolbarEntry) {}

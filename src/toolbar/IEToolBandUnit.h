@@ -1,8 +1,7 @@
 #pragma once
-// The toolbar band class. The band machinery (docking, the band form and its
-// buttons) grows here; for now the object only exists and counts in the
-// module's object count.
-#include "platform/com/ModuleCounts.h"
+// A band sized as one row of tool buttons, and the registered toolbar class
+// "Pelmora Bar" built on it, whose form is the toolbar form.
+#include "toolbar/IEBandUnit.h"
 #include "toolbar/PelmoraTLB.h"
 
 namespace pelmora {
@@ -17,10 +16,37 @@ class IIEToolbar : public com::IUnknown {
   ~IIEToolbar() = default;
 };
 
-class TIEToolbar : public com::ModuleObject<IIEToolbar> {
+inline constexpr int kToolBandHeight = 22;
+
+class TIEToolBand : public TIEBand {
+ protected:
+  int GetMinWidth() override { return 0; }
+  int GetMinHeight() override { return kToolBandHeight; }
+  int GetMaxWidth() override { return -1; }  // no limit
+  int GetMaxHeight() override { return kToolBandHeight; }
+  int GetActualWidth() override { return Form() ? Form()->Width() : 0; }
+  int GetActualHeight() override { return Form() ? Form()->Height() : 0; }
+  std::uint32_t GetModeFlags() override { return 0; }
+};
+
+class TIEToolbar : public TIEToolBand, public IIEToolbar {
  public:
   // The caption of the band, shown by the browser and written at registration.
   static constexpr const char* kBandCaption = "Pelmora Bar";
+
+  HRESULT QueryInterface(const IID& iid, void** out) override {
+    return TIEToolBand::QueryInterface(iid, out);
+  }
+  std::uint32_t AddRef() override { return TIEToolBand::AddRef(); }
+  std::uint32_t Release() override { return TIEToolBand::Release(); }
+
+ protected:
+  void* QueryExtraInterface(const IID& iid) override;
+  com::CLSID GetBandClassID() override { return CLASS_IEToolbar; }
+  std::unique_ptr<TIEBandForm> CreateBandForm(win::HWND parentWindow) override;
+  std::u16string GetBandTitle() override { return u"Pelmora"; }
+  // The toolbar's own width: the band is never narrower than its buttons.
+  int GetMinWidth() override;
 };
 
 }  // namespace pelmora

@@ -1,31 +1,26 @@
 #include "platform/win/WindowHandle.h"
 
-#include <mutex>
-#include <unordered_map>
+#include "platform/win/WindowTable.h"
 
 namespace pelmora::win {
 
-namespace {
+namespace detail {
 
-struct Registry {
-  std::mutex mutex;
-  std::unordered_map<HWND, TMessageLoop*> windows;
-  HWND next = 0x10000;
-};
-
-Registry& Windows() {
-  static Registry registry;
-  return registry;
+WindowTable& Windows() {
+  static WindowTable table;
+  return table;
 }
 
-}  // namespace
+}  // namespace detail
+
+using detail::Windows;
 
 HWND CreateWindowHandle(TMessageLoop& loop) {
   auto& registry = Windows();
   std::lock_guard lock(registry.mutex);
   HWND window = registry.next;
   registry.next += 4;
-  registry.windows.emplace(window, &loop);
+  registry.windows[window].loop = &loop;
   return window;
 }
 
@@ -39,7 +34,7 @@ TMessageLoop* WindowLoop(HWND window) {
   auto& registry = Windows();
   std::lock_guard lock(registry.mutex);
   auto it = registry.windows.find(window);
-  return it == registry.windows.end() ? nullptr : it->second;
+  return it == registry.windows.end() ? nullptr : it->second.loop;
 }
 
 bool PostToWindow(HWND window, Task task) {
@@ -47,7 +42,7 @@ bool PostToWindow(HWND window, Task task) {
   std::lock_guard lock(registry.mutex);
   auto it = registry.windows.find(window);
   if (it == registry.windows.end()) return false;
-  it->second->Post(std::move(task));
+  it->second.loop->Post(std::move(task));
   return true;
 }
 
