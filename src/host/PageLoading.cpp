@@ -10,10 +10,10 @@
 namespace pelmora::host {
 
 namespace {
-
 constexpr auto kLoadTimeout = std::chrono::seconds(120);
+}  // namespace
 
-std::u16string AddressOf(const std::string& target) {
+std::u16string PageAddress(const std::string& target) {
   if (target.find("://") != std::string::npos || target.rfind("about:", 0) == 0)
     return com::ToWide(target);
   std::error_code error;
@@ -22,12 +22,10 @@ std::u16string AddressOf(const std::string& target) {
   return native::FileUrlFromPath(target);
 }
 
-}  // namespace
-
 void WithLoadedPage(
     const std::string& target,
     const std::function<void(const com::ComPtr<dom::IWebBrowser2>& browser)>& work) {
-  std::u16string address = AddressOf(target);
+  std::u16string address = PageAddress(target);
   win::TWindowThread window;
   window.Invoke([&] {
     native::TBrowserHost host(window.Loop());
