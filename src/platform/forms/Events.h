@@ -30,6 +30,12 @@ using TMouseMoveEvent = std::function<void(TComponent& Sender, TShiftState Shift
 // stop added when the message lacks one).
 void HandleException(const std::exception& error);
 
+// Calls the handler when it is set; errors pass on to the caller.
+template <class Handler, class... Args>
+void CallIfSet(const Handler& handler, Args&&... args) {
+  if (handler) handler(std::forward<Args>(args)...);
+}
+
 // Calls the handler when it is set; an escaping error goes to HandleException.
 template <class Handler, class... Args>
 void Fire(const Handler& handler, Args&&... args) {

@@ -32,6 +32,11 @@ TScopedPresenter::TScopedPresenter(IPresenter& presenter) : previous_(threadPres
 
 TScopedPresenter::~TScopedPresenter() { threadPresenter = previous_; }
 
+bool ScreenBoundsOf(win::HWND window, TRect& bounds) {
+  IPresenter* presenter = FindPresenter();
+  return window != 0 && presenter && presenter->WindowBounds(window, bounds);
+}
+
 TModalResult MessageDlg(const std::u16string& text, TMsgDlgType type, TMsgDlgButtons buttons,
                         win::HWND owner) {
   TMessageBoxRequest request;

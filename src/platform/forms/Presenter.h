@@ -70,6 +70,10 @@ class TScopedPresenter {
   IPresenter* previous_;
 };
 
+// The screen rectangle of a browser window as the current presenter knows
+// it; false without a presenter or for a handle it does not know.
+bool ScreenBoundsOf(win::HWND window, TRect& bounds);
+
 // A message box through the current presenter.
 TModalResult MessageDlg(const std::u16string& text, TMsgDlgType type, TMsgDlgButtons buttons,
                         win::HWND owner = 0);
