@@ -14,6 +14,7 @@
 
 #include "bho/FillingAgent.h"
 #include "bho/NavRecorder.h"
+#include "common/AdvertisingStream.h"
 #include "common/AgentSettings.h"
 #include "common/FormCards.h"
 #include "common/Lexicon.h"
@@ -32,6 +33,8 @@ class TForm;
 namespace pelmora {
 
 class TPelmoraAgent;
+class TPMDialog;
+class TPMMessageDialog;
 
 // What the notice window shows and what its "Yes" means to the helper.
 enum TNoticeKind : std::uint8_t {
@@ -119,7 +122,8 @@ class TPelmoraAgent : public com::Object<IPelmoraAgent>, public bho::IFillingAge
   bool PromptLogin() override;
   void RequestLogout();
 
-  void SetOwnerWindow(win::HWND window) { ownerWindow_ = window; }
+  // The browser window that owns the agent's dialogs.
+  void SetOwnerWindow(win::HWND window);
   win::HWND OwnerWindow() const { return ownerWindow_; }
   // A different URL resets the page's record names and calls OnPageChanged.
   void SetPageUrl(const std::u16string& url);
@@ -179,6 +183,11 @@ class TPelmoraAgent : public com::Object<IPelmoraAgent>, public bho::IFillingAge
   std::uint8_t NoticeKind() const { return noticeKind_; }
   // Puts the manager's banner at the top of form.
   void EmbedBanner(forms::TForm& form);
+  // The banner's content from the manager; false when there is none (no
+  // manager, no answer, or a reply that does not read whole).
+  bool RequestBannerContent(const AdvertisingRequest& request, TAdvertisingOutputData& reply);
+  // A click on the banner: its link goes to OnOpenLink.
+  void BannerClicked(const std::string& link);
   // Frees the fill chooser and the notice window.
   void FreeDialogs();
 
@@ -216,16 +225,16 @@ class TPelmoraAgent : public com::Object<IPelmoraAgent>, public bho::IFillingAge
   ~TPelmoraAgent() override;
 
  private:
-  struct TDialogs;
-
   void Attach();
   void LoadFromManager(IPlmServer& server);
   void ServerQuit();
   void ServerLogin(bool loggedIn);
+  void LexiconChanged();
   // Runs one of the agent's own calls on the manager; any error disconnects
   // and answers false, so the caller behaves as if nothing was answered.
   bool CallServer(const std::function<void(IPlmServer&)>& call);
   void Notify(const TAgentNotifyEvent& handler);
+  void CreateFillDialog();
   void DisplayNotice();
   void NoticeClosed(std::int32_t result);
   void FillDialogHidden();
@@ -257,7 +266,8 @@ class TPelmoraAgent : public com::Object<IPelmoraAgent>, public bho::IFillingAge
   TWideStringList translatedCaptions_;
   std::string noticeText_;
   std::uint8_t noticeKind_ = nkNone;
-  std::unique_ptr<TDialogs> dialogs_;
+  std::unique_ptr<TPMDialog> fillDialog_;
+  std::unique_ptr<TPMMessageDialog> messageDialog_;
 
   // Callbacks.
   TFillFormCardEvent onFillFormCard_;
