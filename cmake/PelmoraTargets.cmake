@@ -1,10 +1,21 @@
-# pelmora_library(NAME <target> [DEPS <targets>...])
+# pelmora_library(NAME <target> [SHARED] [DEPS <targets>...])
 # A static library made of every .cpp file of the calling folder. Headers are
 # included by their path below src/, e.g. "platform/com/Guid.h".
+# SHARED makes a shared library exporting everything instead: a platform
+# layer whose process-wide state (window handles, message loops, the
+# presenter) the host and the modules it loads must share, as they share a
+# platform's system libraries.
 function(pelmora_library)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "NAME" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(sources)
+  if(sources AND ARG_SHARED)
+    add_library(${ARG_NAME} SHARED ${sources})
+    string(REPLACE "_" "-" output ${ARG_NAME})
+    set_target_properties(${ARG_NAME} PROPERTIES OUTPUT_NAME ${output} CXX_VISIBILITY_PRESET default)
+    target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
+    install(TARGETS ${ARG_NAME} LIBRARY DESTINATION lib/pelmora)
+  elseif(sources)
     add_library(${ARG_NAME} STATIC ${sources})
     target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})

@@ -13,10 +13,10 @@
 namespace pelmora::host {
 
 namespace {
-
 constexpr auto kLoadTimeout = std::chrono::seconds(120);
+}  // namespace
 
-std::u16string AddressOf(const std::string& target) {
+std::u16string PageAddress(const std::string& target) {
   if (target.find("://") != std::string::npos || target.rfind("about:", 0) == 0)
     return com::ToWide(target);
   std::error_code error;
@@ -25,10 +25,8 @@ std::u16string AddressOf(const std::string& target) {
   return native::FileUrlFromPath(target);
 }
 
-}  // namespace
-
 void WithLoadedPage(const std::string& target, EngineKind kind, const PageWork& work) {
-  std::u16string address = AddressOf(target);
+  std::u16string address = PageAddress(target);
   win::TWindowThread window;
   window.Invoke([&] {
     std::unique_ptr<IBrowserEngine> engine;

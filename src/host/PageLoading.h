@@ -11,6 +11,11 @@
 
 namespace pelmora::host {
 
+// The address of a page named on the command line: an address with a scheme
+// as it is, an existing file as its file:// address. Throws CommandError for
+// a file that does not exist.
+std::u16string PageAddress(const std::string& target);
+
 using PageWork =
     std::function<void(const com::ComPtr<dom::IWebBrowser2>& browser, IBrowserEngine& engine)>;
 

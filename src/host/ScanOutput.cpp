@@ -25,18 +25,17 @@ Json ScannedFormJson(const bho::TScannedForm& form) {
   return entry;
 }
 
-void PrintScannedForm(const Json& form) {
+void PrintScannedForm(const Json& form, std::ostream& out) {
   auto text = [](const Json& value) { return value.get<std::string>(); };
-  std::cout << "form " << form["formId"].get<int>() << "\n  document: " << text(form["documentUrl"])
-            << "\n  action: " << text(form["action"]) << "\n  method: " << text(form["method"])
-            << "\n";
+  out << "form " << form["formId"].get<int>() << "\n  document: " << text(form["documentUrl"])
+      << "\n  action: " << text(form["action"]) << "\n  method: " << text(form["method"]) << "\n";
   for (const Json& field : form["fields"]) {
-    std::cout << "  " << field["position"].get<int>() << " " << text(field["tag"]);
-    if (!text(field["fieldType"]).empty()) std::cout << "/" << text(field["fieldType"]);
-    std::cout << " name=" << field["name"].dump() << " value=" << field["value"].dump();
+    out << "  " << field["position"].get<int>() << " " << text(field["tag"]);
+    if (!text(field["fieldType"]).empty()) out << "/" << text(field["fieldType"]);
+    out << " name=" << field["name"].dump() << " value=" << field["value"].dump();
     if (!text(field["profileField"]).empty())
-      std::cout << " profileField=" << field["profileField"].dump();
-    std::cout << "\n";
+      out << " profileField=" << field["profileField"].dump();
+    out << "\n";
   }
 }
 

@@ -2,6 +2,8 @@
 // How the page tools print a scanned form: its number, document, action,
 // method and fields (position, name, tag, fieldType, profileField, value),
 // as JSON or as text.
+#include <iostream>
+
 #include "bho/FormScan.h"
 #include "host/JsonText.h"
 
@@ -10,6 +12,6 @@ namespace pelmora::host {
 // The form as it is now, its fields read from the page.
 Json ScannedFormJson(const bho::TScannedForm& form);
 // The text form of ScannedFormJson's value.
-void PrintScannedForm(const Json& form);
+void PrintScannedForm(const Json& form, std::ostream& out = std::cout);
 
 }  // namespace pelmora::host

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/ManagerLookup.h"
 #include "module/HelperFactoryUnit.h"
 #include "module/PelmoraTypeLibrary.h"
 #include "module/ToolbarFactoryUnit.h"
@@ -17,6 +18,9 @@ namespace pelmora {
 namespace {
 
 com::TComServer MakeServer() {
+  // The windows' agents find a running manager through the running-object
+  // look-up of its class, which leads to the manager's socket.
+  InstallManagerLookup();
   const com::TypeLibrary& library = PelmoraTypeLibrary();
   com::TComServer server(library);
   server.AddFactory(com::MakeObject<TZrBrowserHelperObjectFactory>());

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,7 +12,6 @@
 #include <thread>
 
 #include "ManagerFixture.h"
-#include "common/EventQueue.h"
 #include "common/ManagerLookup.h"
 #include "common/ManagerSocket.h"
 #include "common/PlmServerEvents.h"
@@ -22,6 +20,8 @@
 #include "platform/com/Exception.h"
 #include "platform/com/RunningObjects.h"
 #include "platform/com/WideText.h"
+#include "platform/win/MessageLoop.h"
+#include "support/ScopedEnv.h"
 
 namespace pelmora::testing {
 namespace {
@@ -43,14 +43,10 @@ struct EventLog {
     sink->OnDatabaseChange = [this] { seen.push_back("database"); };
   }
   ~EventLog() { sink->Disconnect(); }
-  // Drains this thread's queue until `name` was seen or time is up.
+  // Runs this thread's message loop until `name` was seen or time is up.
   bool WaitFor(const std::string& name) {
-    auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (std::find(seen.begin(), seen.end(), name) != seen.end()) return true;
-      TEventQueue::ForCurrentThread()->WaitAndDrain(50ms);
-    }
-    return false;
+    return win::TMessageLoop::Current()->RunUntil(
+        [&] { return std::find(seen.begin(), seen.end(), name) != seen.end(); }, 5s);
   }
 };
 
@@ -64,6 +60,8 @@ class DaemonTest : public ::testing::Test {
  protected:
   void SetUp() override { InstallManagerLookup(fixture_.socketPath()); }
   void TearDown() override { RemoveManagerLookup(); }
+  // The test's thread is a window thread: the manager's events arrive in its loop.
+  win::TMessageLoop loop_;
   TManagerFixture fixture_;
 };
 
@@ -204,6 +202,37 @@ TEST_F(DaemonTest, QuitOnSigtermThenReconnectAfterRestart) {
   EXPECT_EQ(data, Variant(com::ByteArray{0, {1, 2, 3}}));
 }
 
+// A manager that takes a call and never answers (stopped) costs the window
+// one wait: the call times out and fails, the next attach is refused after a
+// short probe instead of another full wait, and once the manager runs again
+// the window attaches as before.
+TEST_F(DaemonTest, CallsToAStoppedManagerTimeOutUntilItRunsAgain) {
+  test::ScopedEnv timeout(kCallTimeoutEnvironment, "0.5");
+  fixture_.StartDaemon(true);
+  auto server = Attach();
+  ASSERT_TRUE(server);
+  ASSERT_EQ(::kill(fixture_.daemonPid(), SIGSTOP), 0);
+  WordBool in;
+  auto started = std::chrono::steady_clock::now();
+  try {
+    server->IsLoggedIn(in);
+    ADD_FAILURE() << "a stopped manager answered";
+  } catch (const com::OleException& error) {
+    EXPECT_EQ(error.errorCode(), com::RPC_E_TIMEOUT);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_TRUE(ManagerUnresponsive(fixture_.socketPath()));
+  EXPECT_THROW(server->IsLoggedIn(in), com::OleException);  // the connection is closed
+  EXPECT_FALSE(Attach());
+
+  ASSERT_EQ(::kill(fixture_.daemonPid(), SIGCONT), 0);
+  auto again = Attach();
+  ASSERT_TRUE(again);
+  again->IsLoggedIn(in);
+  EXPECT_TRUE(in);
+  EXPECT_FALSE(ManagerUnresponsive(fixture_.socketPath()));
+}
+
 TEST_F(DaemonTest, MalformedFrameClosesOnlyThatConnection) {
   fixture_.StartDaemon();
   auto good = fixture_.Connect();
@@ -215,11 +244,11 @@ TEST_F(DaemonTest, MalformedFrameClosesOnlyThatConnection) {
     ::close(fd);
     return n;
   };
-  EXPECT_EQ(sendRaw({0xff, 0xff, 0xff, 0x7f}), 0);              // over the size cap
-  EXPECT_EQ(sendRaw({5, 0, 0, 0, 1, 2, 3, 4, 5}), 0);           // does not decode
+  EXPECT_EQ(sendRaw({0xff, 0xff, 0xff, 0x7f}), 0);     // over the size cap
+  EXPECT_EQ(sendRaw({5, 0, 0, 0, 1, 2, 3, 4, 5}), 0);  // does not decode
   Frame result;
   result.kind = FrameKind::Result;
-  EXPECT_EQ(sendRaw(EncodeFrame(result)), 0);                    // clients only call
+  EXPECT_EQ(sendRaw(EncodeFrame(result)), 0);  // clients only call
   std::int32_t packed = 0;
   good->GetSettings(packed);
   EXPECT_EQ(packed, 89);
@@ -245,7 +274,8 @@ TEST_F(DaemonTest, SixtyFourClientsGetEveryAnswer) {
         for (int i = 0; i < kCalls; ++i) {
           Variant lines;
           com::WideString suggested;
-          server->ListRecords(u"https://client" + com::ToWide(std::to_string(c)) + u".example", lines, suggested);
+          server->ListRecords(u"https://client" + com::ToWide(std::to_string(c)) + u".example",
+                              lines, suggested);
           bool right = suggested == u"client" + com::ToWide(std::to_string(c)) + u".example";
           (right ? answered : wrong)++;
         }
@@ -268,8 +298,9 @@ TEST_F(DaemonTest, KillDuringSavesLosesNoAnsweredSave) {
       auto server = fixture_.Connect();
       for (int i = 0;; ++i) {
         WordBool saved, needLogin;
-        server->SaveRecord(kRecordMail, u"https://k.example", u"n" + com::ToWide(std::to_string(i)), u"u",
-                           Variant(com::ByteArray{0, {static_cast<std::uint8_t>(i)}}), saved, needLogin);
+        server->SaveRecord(kRecordMail, u"https://k.example", u"n" + com::ToWide(std::to_string(i)),
+                           u"u", Variant(com::ByteArray{0, {static_cast<std::uint8_t>(i)}}), saved,
+                           needLogin);
         if (!saved) break;
         lastAnswered = i;
       }
@@ -291,8 +322,10 @@ TEST_F(DaemonTest, KillDuringSavesLosesNoAnsweredSave) {
   for (int i = 0; i <= answered; ++i) {
     Variant data;
     WordBool needLogin;
-    server->FetchRecord(kRecordMail, u"https://k.example", u"n" + com::ToWide(std::to_string(i)), u"", data, needLogin);
-    ASSERT_EQ(data, Variant(com::ByteArray{0, {static_cast<std::uint8_t>(i)}})) << "save " << i << " was lost";
+    server->FetchRecord(kRecordMail, u"https://k.example", u"n" + com::ToWide(std::to_string(i)),
+                        u"", data, needLogin);
+    ASSERT_EQ(data, Variant(com::ByteArray{0, {static_cast<std::uint8_t>(i)}}))
+        << "save " << i << " was lost";
   }
 }
 
@@ -310,22 +343,35 @@ TEST_F(DaemonTest, IdleVaultLocksItself) {
 
 TEST_F(DaemonTest, CallCommandPrintsOutValuesAsJson) {
   fixture_.StartDaemon();
-  auto locked = fixture_.Run({"call", "FetchFormSet", "https://a.example", "x", "", "--json"}, HostProgram());
+  auto locked =
+      fixture_.Run({"call", "FetchFormSet", "https://a.example", "x", "", "--json"}, HostProgram());
   EXPECT_EQ(locked.exitCode, 0) << locked.err;
   EXPECT_EQ(locked.out, "{\"formSet\":null,\"needLogin\":true}\n");
-  auto login = fixture_.Run({"call", "Login", "--password-file", fixture_.passwordFile()}, HostProgram());
+  auto login =
+      fixture_.Run({"call", "Login", "--password-file", fixture_.passwordFile()}, HostProgram());
   EXPECT_EQ(login.exitCode, 0) << login.err;
-  fixture_.WriteFile("mail.bin", std::string("\x01\x00\x00\x00" "a\x00" "\x01\x00\x00\x00" "s\x00" "\x01\x00\x00\x00" "b\x00", 18));
-  auto save = fixture_.Run({"call", "SaveRecord", "2", "https://m.example", "Mail", "https://m.example",
-                            "@" + fixture_.dir() + "/mail.bin", "--json"}, HostProgram());
+  fixture_.WriteFile("mail.bin", std::string("\x01\x00\x00\x00"
+                                             "a\x00"
+                                             "\x01\x00\x00\x00"
+                                             "s\x00"
+                                             "\x01\x00\x00\x00"
+                                             "b\x00",
+                                             18));
+  auto save = fixture_.Run({"call", "SaveRecord", "2", "https://m.example", "Mail",
+                            "https://m.example", "@" + fixture_.dir() + "/mail.bin", "--json"},
+                           HostProgram());
   EXPECT_EQ(save.out, "{\"saved\":true,\"needLogin\":false}\n") << save.err;
-  auto fetch = fixture_.Run({"call", "FetchRecord", "2", "https://m.example", "Mail", "", "--json"}, HostProgram());
-  EXPECT_EQ(fetch.out, "{\"data\":{\"address\":\"a\",\"subject\":\"s\",\"body\":\"b\"},\"needLogin\":false}\n");
+  auto fetch = fixture_.Run({"call", "FetchRecord", "2", "https://m.example", "Mail", "", "--json"},
+                            HostProgram());
+  EXPECT_EQ(
+      fetch.out,
+      "{\"data\":{\"address\":\"a\",\"subject\":\"s\",\"body\":\"b\"},\"needLogin\":false}\n");
   auto bad = fixture_.Run({"call", "SaveRecord", "two"}, HostProgram());
   EXPECT_NE(bad.exitCode, 0);
   EXPECT_NE(bad.err.find("not an integer"), std::string::npos) << bad.err;
   fixture_.WriteFile("wrong", "nope\n");
-  auto wrong = fixture_.Run({"call", "Login", "--password-file", fixture_.dir() + "/wrong"}, HostProgram());
+  auto wrong =
+      fixture_.Run({"call", "Login", "--password-file", fixture_.dir() + "/wrong"}, HostProgram());
   EXPECT_NE(wrong.exitCode, 0);
   EXPECT_NE(wrong.err.find("Wrong password"), std::string::npos) << wrong.err;
   // The next try, right at once, is refused without being checked.

@@ -33,6 +33,8 @@ inline constexpr HRESULT MK_E_UNAVAILABLE = MakeCode(0x800401E3);
 inline constexpr HRESULT CO_E_OBJNOTCONNECTED = MakeCode(0x800401FD);
 inline constexpr HRESULT RPC_E_DISCONNECTED = MakeCode(0x80010108);
 inline constexpr HRESULT RPC_E_SERVERFAULT = MakeCode(0x80010105);
+// A call that got no answer in time.
+inline constexpr HRESULT RPC_E_TIMEOUT = MakeCode(0x8001011F);
 inline constexpr HRESULT CONNECT_E_NOCONNECTION = MakeCode(0x80040200);
 inline constexpr HRESULT CONNECT_E_ADVISELIMIT = MakeCode(0x80040201);
 inline constexpr HRESULT CONNECT_E_CANNOTCONNECT = MakeCode(0x80040202);

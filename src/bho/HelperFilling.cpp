@@ -1,0 +1,211 @@
+// Filling: the automatic pass after a page has loaded, and the fill
+// chooser's commands (fill from a card, from a profile, clear, set the
+// default card or the active profile).
+#include <atomic>
+
+#include "bho/BHOUnit.h"
+#include "bho/SubmitCandidate.h"
+#include "bho/TransitVariants.h"
+#include "common/HelperSiteCodes.h"
+#include "common/TransitMatch.h"
+
+namespace pelmora {
+
+using com::ComPtr;
+
+namespace {
+
+// One automatic pass at a time in the whole process: a pass that finds
+// another running (in any window) does nothing.
+std::atomic<bool> autoProcessRunning{false};
+
+struct TAutoProcessGuard {
+  bool owned = !autoProcessRunning.exchange(true);
+  ~TAutoProcessGuard() {
+    if (owned) autoProcessRunning = false;
+  }
+};
+
+}  // namespace
+
+void TZrBrowserHelperObject::AutoProcess(const ComPtr<dom::IWebBrowser2>&, bool autoFill,
+                                         bool autoSubmit, bool autoShow, bool) {
+  TAutoProcessGuard guard;
+  if (!guard.owned) return;
+  Guarded(site::kAutoProcess, [&] {
+    if (!FAgent->Connected()) return;
+    bool dialogAllowed = true;
+    bool hasMail = FAgent->HasMailNames();
+    bool hasCards = false;
+    bool hasNavigation = FAgent->HasNavigationNames();
+    RefreshPageForms();
+    TTransitFormSet pageSet;
+    FPageForms.BuildTransitSet(pageSet, bho::cfUrl | bho::cfMethod);
+    com::Variant matches;
+    WideString defaultSet, defaultCard;
+    TryServer([&](IPlmServer& server) {
+      WordBool found;
+      server.MatchPage(FAgent->PageKey(), FormSetToVariant(pageSet), matches, defaultSet,
+                       defaultCard, found);
+    });
+    if (!matches.isEmptyOrNull() && !NameStreamIsEmpty(matches)) {
+      FAgent->MergeFormCardNames(matches, defaultSet, defaultCard);
+      hasCards = true;
+    }
+    if (autoFill) {
+      try {
+        bool needLogin = false;
+        if (FillFromServer(defaultSet, defaultCard, needLogin, true, true,
+                           FAgent->AutoFillNewEnabled()))
+          dialogAllowed = false;
+      } catch (const EBeforeNavigate&) {
+        throw;
+      } catch (const std::exception&) {
+        // a failed automatic fill leaves the page as it is
+      }
+    }
+    if (autoSubmit && !AutoSubmit()) return;
+    if (autoShow && dialogAllowed && FBrowser->Visible() && (hasMail || hasCards || hasNavigation))
+      FAgent->ShowFillDialogIfAllowed();
+  });
+}
+
+bool TZrBrowserHelperObject::FillFromServer(const std::u16string& key, const std::u16string& name,
+                                            bool& needLogin, bool onlyEmpty, bool profileFallback,
+                                            bool fillUnmatched) {
+  return Guarded(site::kFillFromServer, [&] {
+    TTransitFormSet set;
+    needLogin = false;
+    bool applied = false;
+    com::Variant data;
+    TryServer([&](IPlmServer& server) {
+      WordBool login;
+      server.FetchFormSet(key, name, FAgent->PageUrl(), data, login);
+      needLogin = static_cast<bool>(login);
+    });
+    if (!data.isEmptyOrNull()) FormSetFromVariant(data, set);
+    for (const auto& item : FPageForms) {
+      item->SetActive(false);
+      if (ApplyBestCard(set, *item)) {
+        applied = true;
+      } else if (fillUnmatched) {
+        item->FillFromStoredFields(*FAgent, set, onlyEmpty);
+        if (profileFallback) item->FillFromProfile(*FAgent, u"", onlyEmpty);
+      }
+    }
+    return applied;
+  });
+}
+
+bool TZrBrowserHelperObject::ApplyBestCard(const TTransitFormSet& set, bho::TFormItem& item) {
+  return Guarded(site::kApplyBestCard, [&] {
+    TTransitFormCard card;
+    item.BuildCard(card, bho::cfUrl | bho::cfMethod);
+    std::int32_t score = BestMatch(set, card);
+    if (score == 0) return false;
+    FApplyingCard = true;
+    struct ClearApplying {
+      bool& flag;
+      ~ClearApplying() { flag = false; }
+    } clear{FApplyingCard};
+    item.ApplyCard(*FAgent, card);
+    if (FNavigating) throw EBeforeNavigate();
+    item.MatchScore = score;
+    return true;
+  });
+}
+
+bool TZrBrowserHelperObject::AutoSubmit() {
+  return Guarded(site::kAutoSubmit, [&] {
+    bho::TSubmitChoice choice = bho::ChooseSubmitCandidate(FPageForms);
+    if (!choice.Notice.empty()) {
+      ShowNotice(nkInformation, choice.Notice);
+      return false;
+    }
+    if (!choice.Item) return true;
+    bho::TFormItem& item = *choice.Item;
+    TTransitFormCard card;
+    item.BuildCard(card, 0);
+    std::uint8_t kind = item.Method() == u"get" ? bho::akSubmitGet : bho::akSubmitOther;
+    if (!FTracer.AddAction(FAgent->PageKey(), item.ActionUrl(), FieldsAsText(card), kind)) {
+      ShowNotice(nkConfirmSubmit,
+                 u"It may well be to get caught in an endless loop.\r\nAre you want to continue?");
+      return false;
+    }
+    FSubmitting = true;
+    item.Submit();
+    if (FNavigating) throw EBeforeNavigate();
+    return true;
+  });
+}
+
+void TZrBrowserHelperObject::FillFromCard(const std::u16string& key, const std::u16string& name,
+                                          bool submit, bool onlyEmpty) {
+  Guarded(site::kFillFromCard, [&] {
+    try {
+      for (;;) {
+        bool needLogin = false;
+        FillFromServer(key, name, needLogin, onlyEmpty, false, true);
+        if (!needLogin) {
+          FPendingKey.clear();
+          FPendingName.clear();
+          FPendingFill = FPendingSubmit = false;
+          break;
+        }
+        if (!FAgent->PromptLogin()) return;
+      }
+    } catch (const EBeforeNavigate&) {
+      FPendingKey = key;
+      FPendingName = name;
+      FPendingFill = true;
+      FPendingSubmit = submit;
+      FNavigating = false;
+      return;
+    }
+    try {
+      if (!submit || !AutoSubmit()) UpdateInfoText(false);
+    } catch (const EBeforeNavigate&) {
+      FNavigating = false;
+    }
+  });
+}
+
+void TZrBrowserHelperObject::FillAllFromProfile(const std::u16string& profile, bool onlyEmpty) {
+  Guarded(site::kFillAllFromProfile, [&] {
+    if (!FAgent->Connected()) return;
+    for (const auto& item : FPageForms) item->FillFromProfile(*FAgent, profile, onlyEmpty);
+  });
+}
+
+void TZrBrowserHelperObject::ClearPageForms() {
+  Guarded(site::kClearPageForms, [&] {
+    RefreshPageForms();
+    for (const auto& item : FPageForms) {
+      try {
+        item->ClearFields();
+      } catch (const std::exception&) {
+        // the next form is cleared all the same
+      }
+    }
+  });
+}
+
+void TZrBrowserHelperObject::SetDefaultCard(const std::u16string& key, const std::u16string& name) {
+  if (!FAgent->Connected()) return;
+  TryServer([&](IPlmServer& server) { server.MakeDefault(key, name, u"", WordBool::from(false)); });
+  RefreshState();
+}
+
+void TZrBrowserHelperObject::SetActiveProfile(const std::u16string& profile) {
+  Guarded(site::kSetActiveProfile, [&] {
+    try {
+      if (!FAgent->Connected()) return;
+      TryServer([&](IPlmServer& server) { server.SelectProfile(profile); });
+      RefreshState();
+    } catch (const EBeforeNavigate&) {
+      FNavigating = false;
+    }
+  });
+}
+
+}  // namespace pelmora

@@ -1,0 +1,188 @@
+// Storing: the page's forms as a form card (on submit, on a navigation that
+// carries post data, on "Save forms"), a finished recording as a navigation
+// record, deleting a record and opening the manager at one.
+#include "bho/BHOUnit.h"
+#include "bho/HelperDialogs.h"
+#include "bho/HelperEntry.h"
+#include "bho/TransitVariants.h"
+#include "common/HelperSiteCodes.h"
+
+namespace pelmora {
+
+namespace {
+
+constexpr char16_t kNoFormsNotice[] = u"There are not forms on the page!";
+constexpr char16_t kNewFormCard[] = u"New form-card";
+
+}  // namespace
+
+void TZrBrowserHelperObject::FormSubmitted(bho::TFormItem& item) {
+  AtHelperEntry([&] {
+    Guarded(site::kFormSubmitted, [&] {
+      if (FSubmitting) return;
+      FSubmitting = true;
+      StorePageForms(&item);
+    });
+  });
+}
+
+void TZrBrowserHelperObject::AskStoreOnSubmit() {
+  if (AskQuestion(FWindowHandle, u"May be form submition!\r\nSave it?")) StorePageForms(nullptr);
+}
+
+void TZrBrowserHelperObject::StorePageForms(bho::TFormItem* item) {
+  Guarded(site::kStorePageForms, [&] {
+    try {
+      if (item && (!FAgent->GetActive() || FAgent->OnSubmitAction() == 0)) return;
+      if (!FAgent->Connected()) return;
+      if (!item) RefreshPageForms();
+      if (FPageForms.Count() == 0) {
+        ShowNotice(nkInformation, kNoFormsNotice);
+        return;
+      }
+      TTransitFormSet set;
+      FPageForms.BuildTransitSet(set, bho::cfUrl | bho::cfMethod | bho::cfCharset | bho::cfHtml);
+      com::Variant data = FormSetToVariant(set);
+      const std::u16string key = FAgent->PageKey();
+      WideString existing;
+      if (!TryServer([&](IPlmServer& server) { server.FindFormCard(key, data, existing); })) return;
+      if (item && !existing.empty()) return;
+      LoadProfiles();
+
+      TStoreAnswers answers;
+      answers.DefaultMode = 0;
+      int mode = item ? FAgent->OnSubmitAction() : 1;
+      if (mode == 1) {
+        com::Variant lines;
+        WideString suggested;
+        if (!TryServer([&](IPlmServer& server) { server.ListRecords(key, lines, suggested); }))
+          return;
+        answers.Name = suggested.empty() ? std::u16string(kNewFormCard) : suggested;
+        for (;;) {
+          answers.DefaultMode = 2;
+          answers.FillOnlyEmpty = false;
+          answers.Profile = FAgent->ActiveProfile();
+          if (!RunStoreDialog(*FAgent, FWindowHandle, u"Save form-card", lines, true, answers))
+            return;
+          bool removed = false;
+          for (;;) {
+            WordBool needLogin;
+            if (!TryServer(
+                    [&](IPlmServer& server) { server.RemoveRecord(key, answers.Name, needLogin); }))
+              return;
+            if (!needLogin) {
+              removed = true;
+              break;
+            }
+            if (!FAgent->PromptLogin()) break;
+          }
+          if (removed) break;
+        }
+      }
+
+      WordBool saved, needLogin;
+      if (!TryServer([&](IPlmServer& server) {
+            server.SaveFormCard(key, answers.Name, FAgent->PageUrl(), data, saved, needLogin);
+          }))
+        return;
+      if (saved && answers.DefaultMode > 0) {
+        std::u16string profile = answers.DefaultMode == 3 ? answers.Profile : u"";
+        TryServer([&](IPlmServer& server) {
+          server.MakeDefault(key, answers.Name, profile, WordBool::from(answers.DefaultMode == 2));
+        });
+      }
+      RefreshState();
+      if (saved && !item && FPageForms.Count() > 1 &&
+          AskQuestion(FWindowHandle,
+                      u"There are more than one form on the page.\r\nAre you want to select a form "
+                      u"to submit?"))
+        FAgentIntf->ShowManager(u"", key, answers.Name);
+    } catch (const EBeforeNavigate&) {
+      FNavigating = false;
+    }
+  });
+}
+
+void TZrBrowserHelperObject::SaveNavigations(const std::u16string& startUrl,
+                                             const com::Variant& steps) {
+  Guarded(site::kSaveNavigations, [&] {
+    if (startUrl.empty() || steps.isEmptyOrNull() || !FAgent->Connected()) return;
+    LoadProfiles();
+    WideString found;
+    if (!TryServer([&](IPlmServer& server) {
+          server.FindRecord(kRecordNavigation, startUrl, steps, found);
+        }))
+      return;
+    com::Variant lines;
+    WideString suggested;
+    if (!TryServer([&](IPlmServer& server) { server.ListRecords(startUrl, lines, suggested); }))
+      return;
+    TStoreAnswers answers;
+    answers.Name = found.empty() ? suggested : found;
+    for (;;) {
+      answers.DefaultMode = 1;
+      answers.Profile = FAgent->ActiveProfile();
+      if (!RunStoreDialog(*FAgent, FWindowHandle, u"Save navigations", lines, false, answers))
+        return;
+      bool removed = false;
+      for (;;) {
+        WordBool needLogin;
+        if (!TryServer([&](IPlmServer& server) {
+              server.RemoveRecord(startUrl, answers.Name, needLogin);
+            }))
+          return;
+        if (!needLogin) {
+          removed = true;
+          break;
+        }
+        if (!FAgent->PromptLogin()) break;
+      }
+      if (!removed) continue;
+      WordBool saved, needLogin;
+      if (!TryServer([&](IPlmServer& server) {
+            server.SaveRecord(kRecordNavigation, startUrl, answers.Name, startUrl, steps, saved,
+                              needLogin);
+          }))
+        return;
+      if (needLogin) continue;
+      if (saved && answers.DefaultMode > 0) {
+        std::u16string profile = answers.DefaultMode == 3 ? answers.Profile : u"";
+        TryServer([&](IPlmServer& server) {
+          server.MakeDefault(startUrl, answers.Name, profile,
+                             WordBool::from(answers.DefaultMode == 2));
+        });
+      }
+      return;
+    }
+  });
+}
+
+void TZrBrowserHelperObject::DeleteRecord(const std::u16string& key, const std::u16string& name) {
+  if (!FAgent->Connected()) return;
+  for (;;) {
+    WordBool needLogin;
+    if (!TryServer([&](IPlmServer& server) { server.RemoveRecord(key, name, needLogin); })) return;
+    if (!needLogin) {
+      RefreshState();
+      return;
+    }
+    if (!FAgent->PromptLogin()) return;
+  }
+}
+
+void TZrBrowserHelperObject::ShowManagerFor(const std::u16string& first, const std::u16string& key,
+                                            const std::u16string& name) {
+  Guarded(site::kShowManagerFor, [&] {
+    if (!FAgent->Connected()) return;
+    bool given = !first.empty() || !key.empty() || !name.empty();
+    TryServer([&](IPlmServer& server) {
+      if (given) {
+        server.OpenManager(first, key, name);
+      } else {
+        server.OpenManager(u"", FAgent->PageKey(), u"");
+      }
+    });
+  });
+}
+
+}  // namespace pelmora

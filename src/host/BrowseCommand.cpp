@@ -1,0 +1,125 @@
+// `pelmora browse [URL|FILE]`: a browsing session on the embedded browser with
+// the registered browser helpers in every window, driven from a line console.
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "host/BrowseConsole.h"
+#include "host/CommandRegistry.h"
+#include "host/ConsolePresenter.h"
+#include "host/ElementSelector.h"
+#include "host/ManagerStart.h"
+#include "host/PageLoading.h"
+#include "host/RegistryOption.h"
+#include "platform/com/RegistryFile.h"
+
+namespace pelmora::host {
+
+namespace {
+
+struct BrowseOptions {
+  std::string page;
+  std::string script;
+  std::string registry;
+  std::string socket;
+  std::string passwordFile;
+  double callTimeout = 0;
+  bool startManager = false;
+};
+
+constexpr const char* kConsoleHelp =
+    "The session reads one command a line from standard input (or --script FILE): "
+    "go URL|FILE, click ELEMENT, focus ELEMENT, type FIELD TEXT, submit FORM, "
+    "action NAME (a toolbar action by its caption), answer ... (press a button, "
+    "choose an item or type into a control of the dialog shown), show (the page's "
+    "forms as `pelmora scan` prints them, then the dialogs and notices on screen), "
+    "windows, window N, say TEXT, sleep MS, help, quit. Words with blanks go in "
+    "double quotes.";
+
+TConsolePresenter& PresenterOf(TSessionWindow& window) {
+  return dynamic_cast<TConsolePresenter&>(window.Presenter());
+}
+
+void AddDialogCommands(TBrowseConsole& console, TBrowseSession& session) {
+  console.AddCommand(
+      "answer", "answer ACT",
+      "act on the dialog shown: click CONTROL, type CONTROL \"TEXT\", choose CONTROL \"ITEM\", "
+      "check CONTROL, dblclick CONTROL \"ITEM\", key Enter, close; or Yes, No, OK, Cancel for "
+      "a message box",
+      1, [&console, &session](const TBrowseConsole::Words&) {
+        session.Run([act = console.RestOfLine()](TSessionWindow& window) {
+          PresenterOf(window).Answer(act);
+        });
+      });
+  console.AddShowPart([&session](TSessionOutput& out) {
+    session.Run([&out](TSessionWindow& window) {
+      std::string dump = PresenterOf(window).Dump();
+      while (!dump.empty() && dump.back() == '\n') dump.pop_back();
+      if (!dump.empty()) out.Line(dump);
+    });
+  });
+}
+
+void Browse(const BrowseOptions& options, HostContext& context) {
+  auto registry = com::LoadRegistry(SelectRegistry(options.registry));
+  if (!options.socket.empty()) ::setenv("PELMORA_MANAGER_SOCKET", options.socket.c_str(), 1);
+  if (options.callTimeout > 0)
+    ::setenv("PELMORA_CALL_TIMEOUT", std::to_string(options.callTimeout).c_str(), 1);
+  std::ifstream script;
+  if (!options.script.empty()) {
+    script.open(options.script);
+    if (!script) throw CommandError("cannot open " + options.script);
+  }
+  std::u16string first = options.page.empty() ? u"" : PageAddress(options.page);
+  auto manager =
+      options.startManager ? TStartedManager::StartIfNone(options.passwordFile) : nullptr;
+  TSessionOutput output(std::cout);
+  int failures = 0;
+  {
+    TBrowseSession session(
+        MakeNativeWindowFactory(), std::make_unique<THelperClasses>(registry), output,
+        [&output](int number) {
+          return std::make_unique<TConsolePresenter>([&output, number](const std::string& text) {
+            output.Line("window " + std::to_string(number) + ": " + text);
+          });
+        });
+    session.SetUserWaits(&TConsolePresenter::WaitsBegun, &TConsolePresenter::AnyWaiting);
+    TBrowseConsole console(session);
+    AddDialogCommands(console, session);
+    session.OpenWindow(first);
+    session.Run([](TSessionWindow& window) { window.WaitUntilIdle(); });
+    failures = options.script.empty() ? console.Run(std::cin, false) : console.Run(script, true);
+  }
+  if (failures > 0) {
+    output.Line(std::to_string(failures) + " command(s) failed");
+    context.exitCode = 1;
+  }
+}
+
+void Install(CLI::App& app, HostContext& context) {
+  auto options = std::make_shared<BrowseOptions>();
+  auto* command = app.add_subcommand(
+      "browse", "Browse on the embedded browser with the registered helpers, from a line console");
+  command->add_option("page", options->page, "First page: address or file name");
+  command->add_option("--script", options->script, "Read the console's commands from FILE");
+  AddRegistryOption(*command, options->registry);
+  command->add_option(
+      "--socket", options->socket,
+      "Manager socket ($PELMORA_MANAGER_SOCKET, else under $XDG_RUNTIME_DIR/pelmora)");
+  command->add_flag("--manager-start", options->startManager,
+                    "Start a manager on the default vault when none runs (it asks for the master "
+                    "password), and stop it at the end");
+  command->add_option("--password-file", options->passwordFile,
+                      "With --manager-start: read the master password from FILE");
+  command->add_option("--call-timeout", options->callTimeout,
+                      "Seconds a window waits for the manager's answer ($PELMORA_CALL_TIMEOUT, "
+                      "default 10)");
+  command->footer(std::string(kConsoleHelp) + "\n" + kSelectorHelp + ".");
+  command->callback([options, &context] { Browse(*options, context); });
+}
+
+const CommandRegistrar kBrowse{"browse", Install};
+
+}  // namespace
+
+}  // namespace pelmora::host

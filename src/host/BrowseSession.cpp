@@ -1,0 +1,142 @@
+#include "host/BrowseSession.h"
+
+#include <atomic>
+#include <future>
+#include <ostream>
+
+#include "host/CommandRegistry.h"
+#include "platform/com/WideText.h"
+
+namespace pelmora::host {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How often a waiting console looks whether the user is asked something.
+constexpr auto kPollInterval = 20ms;
+
+}  // namespace
+
+void TSessionOutput::Line(const std::string& text) {
+  std::lock_guard lock(mutex_);
+  out_ << text << std::endl;
+}
+
+TBrowseSession::TBrowseSession(std::unique_ptr<IWindowFactory> factory,
+                               std::unique_ptr<THelperClasses> helpers, TSessionOutput& output,
+                               TSessionWindow::MakePresenter makePresenter)
+    : factory_(std::move(factory)),
+      helpers_(std::move(helpers)),
+      output_(output),
+      makePresenter_(std::move(makePresenter)) {}
+
+TBrowseSession::~TBrowseSession() {
+  std::vector<std::unique_ptr<TSessionWindow>> closing;
+  {
+    std::lock_guard lock(mutex_);
+    closing.swap(windows_);
+  }
+  while (!closing.empty()) closing.pop_back();
+}
+
+void TBrowseSession::OpenWindow(const std::u16string& url) {
+  TSessionWindow* window = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    int number = nextNumber_++;
+    windows_.push_back(std::make_unique<TSessionWindow>(
+        number, *factory_, *helpers_, makePresenter_,
+        [this](const std::u16string& opened) { OpenWindow(opened); }));
+    window = windows_.back().get();
+    current_ = number;
+  }
+  output_.Line("window " + std::to_string(window->Number()) + " opened" +
+               (url.empty() ? "" : ": " + com::ToUtf8(url)));
+  if (!url.empty()) window->Post([window, url] { window->Browser()->Navigate(url); });
+}
+
+void TBrowseSession::SelectWindow(int number) {
+  std::lock_guard lock(mutex_);
+  if (!Find(number)) throw CommandError("no window " + std::to_string(number));
+  current_ = number;
+}
+
+std::vector<int> TBrowseSession::WindowNumbers() {
+  std::lock_guard lock(mutex_);
+  std::vector<int> numbers;
+  for (const auto& window : windows_) numbers.push_back(window->Number());
+  return numbers;
+}
+
+TSessionWindow* TBrowseSession::Find(int number) {
+  for (const auto& window : windows_)
+    if (window->Number() == number) return window.get();
+  return nullptr;
+}
+
+TSessionWindow& TBrowseSession::Current() {
+  std::lock_guard lock(mutex_);
+  TSessionWindow* window = Find(current_);
+  if (!window) throw CommandError("no window is open");
+  return *window;
+}
+
+void TBrowseSession::Run(const Work& work) {
+  struct Pending {
+    std::promise<void> done;
+    std::atomic<bool> abandoned{false};
+  };
+  TSessionWindow& window = Current();
+  std::uint64_t waitsBefore = waitsBegun_ ? waitsBegun_() : 0;
+  auto pending = std::make_shared<Pending>();
+  auto result = pending->done.get_future();
+  window.Post([&window, work, pending, this] {
+    try {
+      work(window);
+      window.WaitUntilIdle();
+      pending->done.set_value();
+    } catch (const std::exception& error) {
+      if (pending->abandoned) output_.Line(std::string("error: ") + error.what());
+      pending->done.set_exception(std::current_exception());
+    }
+  });
+  // A command that shows a modal dialog ends only when the dialog is
+  // answered, by a later command: the console goes on reading meanwhile.
+  while (result.wait_for(kPollInterval) != std::future_status::ready) {
+    if (waitsBegun_ && waitsBegun_() != waitsBefore && waiting_()) {
+      pending->abandoned = true;
+      return;
+    }
+  }
+  result.get();
+  WaitUntilEveryWindowIdle();
+}
+
+void TBrowseSession::RunOnEach(const Work& work) {
+  for (int number : WindowNumbers()) {
+    TSessionWindow* window = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      window = Find(number);
+    }
+    if (!window) continue;
+    std::promise<void> done;
+    auto result = done.get_future();
+    window->Post([&] {
+      try {
+        work(*window);
+        done.set_value();
+      } catch (...) {
+        done.set_exception(std::current_exception());
+      }
+    });
+    result.get();
+  }
+}
+
+void TBrowseSession::WaitUntilEveryWindowIdle() {
+  RunOnEach([](TSessionWindow& window) { window.WaitUntilIdle(); });
+}
+
+}  // namespace pelmora::host

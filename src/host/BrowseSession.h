@@ -1,0 +1,77 @@
+#pragma once
+// A browsing session: the windows of one browser process, each with its
+// thread and helpers (SessionWindow.h), one of them current. Commands run on
+// the current window's thread; the session waits until a command has ended,
+// or until it waits for the user (a modal dialog is shown), and then until
+// the pages of every window have loaded.
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "host/HelperModules.h"
+#include "host/SessionWindow.h"
+#include "host/WindowFactory.h"
+
+namespace pelmora::host {
+
+// Lines printed by the session's windows and commands, from any thread.
+class TSessionOutput {
+ public:
+  explicit TSessionOutput(std::ostream& out) : out_(out) {}
+  void Line(const std::string& text);
+
+ private:
+  std::mutex mutex_;
+  std::ostream& out_;
+};
+
+class TBrowseSession {
+ public:
+  using Work = std::function<void(TSessionWindow& window)>;
+
+  // Each new window gets its presenter from `makePresenter` (on its thread).
+  TBrowseSession(std::unique_ptr<IWindowFactory> factory, std::unique_ptr<THelperClasses> helpers,
+                 TSessionOutput& output, TSessionWindow::MakePresenter makePresenter);
+  // Closes every window, newest first.
+  ~TBrowseSession();
+
+  TSessionOutput& Output() { return output_; }
+  // Opens a window, makes it current, and loads `url` there unless empty.
+  void OpenWindow(const std::u16string& url);
+  void SelectWindow(int number);
+  std::vector<int> WindowNumbers();
+
+  // How many waits for the user's answer to a dialog began so far, and
+  // whether one still waits: a command that began one is left waiting.
+  void SetUserWaits(std::function<std::uint64_t()> begun, std::function<bool()> waiting) {
+    waitsBegun_ = std::move(begun);
+    waiting_ = std::move(waiting);
+  }
+
+  // Runs the work on the current window's thread; see above. A failure of the
+  // work is thrown here when the work ended, and printed when it ends later.
+  void Run(const Work& work);
+  // Runs the work on every window's thread, one window after the other.
+  void RunOnEach(const Work& work);
+
+ private:
+  TSessionWindow& Current();
+  TSessionWindow* Find(int number);
+  void WaitUntilEveryWindowIdle();
+
+  std::unique_ptr<IWindowFactory> factory_;
+  std::unique_ptr<THelperClasses> helpers_;
+  TSessionOutput& output_;
+  TSessionWindow::MakePresenter makePresenter_;
+  std::function<std::uint64_t()> waitsBegun_;
+  std::function<bool()> waiting_;
+  std::recursive_mutex mutex_;  // guards the windows and the current one
+  std::vector<std::unique_ptr<TSessionWindow>> windows_;
+  int current_ = 0;
+  int nextNumber_ = 1;
+};
+
+}  // namespace pelmora::host

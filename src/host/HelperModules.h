@@ -1,0 +1,38 @@
+#pragma once
+// The browser helpers a browser creates for each of its windows, found as a
+// browser finds them: every class listed under the Browser Helper Objects
+// key, its module named by the class's InprocServer32 entry, loaded with
+// dlopen, and its class factory asked of the module's DllGetClassObject.
+#include <memory>
+#include <vector>
+
+#include "host/ModuleLoader.h"
+#include "platform/com/ClassFactory.h"
+#include "platform/com/ObjectWithSite.h"
+#include "platform/com/RegistryTree.h"
+
+namespace pelmora::host {
+
+class THelperClasses {
+ public:
+  // Loads every listed helper's module. Throws CommandError when the registry
+  // lists no helper or a listed one cannot be loaded.
+  explicit THelperClasses(const com::RegistryTree& registry);
+  ~THelperClasses();
+  THelperClasses(const THelperClasses&) = delete;
+  THelperClasses& operator=(const THelperClasses&) = delete;
+
+  // One new helper of every class, made on the calling (window) thread.
+  std::vector<com::ComPtr<com::IObjectWithSite>> CreateHelpers() const;
+  std::size_t Count() const { return classes_.size(); }
+
+ private:
+  struct HelperClass {
+    com::CLSID clsid;
+    std::shared_ptr<LoadedModule> module;
+    com::ComPtr<com::IClassFactory> factory;
+  };
+  std::vector<HelperClass> classes_;
+};
+
+}  // namespace pelmora::host

@@ -1,0 +1,48 @@
+#include "host/SessionWindow.h"
+
+#include "platform/dom/Events.h"
+
+namespace pelmora::host {
+
+TSessionWindow::TSessionWindow(int number, IWindowFactory& factory, const THelperClasses& helpers,
+                               const MakePresenter& makePresenter, OpenWindow openWindow)
+    : number_(number), openWindow_(std::move(openWindow)) {
+  thread_.Invoke([&] {
+    presenter_ = makePresenter(number);
+    forms::SetThreadPresenter(presenter_.get());
+    window_ = factory.CreateWindow(thread_.Loop());
+    auto browser = window_->Browser();
+    browserEvents_ = dom::MakeEventSink(dom::DIID_DWebBrowserEvents2);
+    browserEvents_->Route(dom::DISPID_NEWWINDOW2,
+                          [this](std::span<com::Variant> args) { return NewWindow(args); });
+    browserEvents_->Connect(browser.query<com::IUnknown>());
+    helpers_ = helpers.CreateHelpers();
+    for (auto& helper : helpers_) helper->SetSite(browser.query<com::IUnknown>());
+  });
+}
+
+TSessionWindow::~TSessionWindow() {
+  thread_.Invoke([&] {
+    for (auto& helper : helpers_) helper->SetSite(nullptr);
+    helpers_.clear();
+    browserEvents_->Disconnect();
+    browserEvents_.reset();
+    window_.reset();
+    // What the helpers and pages left behind runs out before the loop ends.
+    thread_.Loop().RunUntilIdle();
+    forms::SetThreadPresenter(nullptr);
+    presenter_.reset();
+  });
+}
+
+com::Variant TSessionWindow::NewWindow(std::span<com::Variant> args) {
+  // NewWindow2: browser (by reference), cancel (by reference), URL. The new
+  // window lives on a thread of its own, so this window's browser does not
+  // navigate it; the session opens it and loads the address there.
+  if (args.size() < 3 || (args[1].type() == com::VarType::Bool && args[1].asBool())) return {};
+  args[1] = com::Variant(true);
+  if (openWindow_) openWindow_(args[2].toWideString());
+  return {};
+}
+
+}  // namespace pelmora::host

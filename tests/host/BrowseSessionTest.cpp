@@ -1,0 +1,132 @@
+// Sessions on the embedded browser with the real module and a real manager:
+// the helper fills, submits, stores and binds as the user's settings say,
+// dialogs are answered through the console, and a manager that stops
+// answering does not stop the session.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "host/BrowseSessionFixture.h"
+
+namespace pelmora::test {
+namespace {
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+    ++count;
+  return count;
+}
+
+class BrowseSessionTest : public ::testing::Test {
+ protected:
+  TBrowseSessionFixture session_;
+};
+
+TEST_F(BrowseSessionTest, APageIsFilledFromItsStoredCard) {
+  session_.StoreCard(TBrowseSessionFixture::Page("login.html"),
+                     TBrowseSessionFixture::Page("welcome.html"),
+                     {{"user", "ada"}, {"password", "secret"}});
+  session_.StartManager();
+  RunResult run = session_.Browse("go " + TBrowseSessionFixture::Page("login.html") + "\nshow\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, R"(name="user" value="ada")")) << run.out;
+  EXPECT_TRUE(Has(run.out, R"(name="password" value="secret")")) << run.out;
+}
+
+TEST_F(BrowseSessionTest, AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
+  session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
+  session_.StoreCard(TBrowseSessionFixture::Page("loop.html"),
+                     TBrowseSessionFixture::Page("loop.html"), {{"email", "ada@example.org"}});
+  session_.StartManager();
+  RunResult run = session_.Browse("go " + TBrowseSessionFixture::Page("loop.html") + "\nshow\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(CountOf(run.out, "It may well be to get caught in an endless loop."), 1u) << run.out;
+}
+
+TEST_F(BrowseSessionTest, AFormSubmittedByTheUserIsStoredThroughTheDialog) {
+  session_.StartManager();
+  std::string page = TBrowseSessionFixture::Page("register.html");
+  RunResult run = session_.Browse("go " + page +
+                                  "\ntype 1/first_name Grace\ntype 1/email grace@example.org\n"
+                                  "submit 1\nanswer type FormSetNameEdit \"Grace\"\n"
+                                  "answer click Button1\ngo " +
+                                  page + "\nshow\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "dialog PMStoreDialog closed")) << run.out;
+  EXPECT_TRUE(Has(run.out, R"(name="first_name" value="Grace")")) << run.out;
+}
+
+TEST_F(BrowseSessionTest, EveryFrameIsFilledFromStoredFields) {
+  session_.StoreCard(TBrowseSessionFixture::Page("login.html"),
+                     TBrowseSessionFixture::Page("welcome.html"),
+                     {{"user", "ada"}, {"first_name", "Ada"}});
+  session_.StartManager();
+  RunResult run = session_.Browse("go " + TBrowseSessionFixture::Page("frames.html") + "\nshow\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, R"(name="user" value="ada")")) << run.out;
+  EXPECT_TRUE(Has(run.out, R"(name="first_name" value="Ada")")) << run.out;
+}
+
+// How a submitted form is stored, by the on-submit setting (packed settings
+// with the automatic fill on: 89 asks in the store dialog, 153 stores
+// silently under a name the manager gives) and by how the form was sent.
+TEST_F(BrowseSessionTest, SubmittedFormsAreStoredAsTheSettingSays) {
+  struct Case {
+    const char* settings;
+    const char* page;
+    const char* steps;
+    const char* expected;
+  } cases[] = {
+      {"89", "register.html", "type 1/first_name Grace\nsubmit 1\nanswer click Button1\n",
+       "dialog PMStoreDialog closed"},
+      {"153", "register.html", "type 1/first_name Grace\nsubmit 1\n", ""},
+      {"89", "scripted-post.html", "type 1/code 42\nsubmit 1\nanswer Yes\nanswer click Button1\n",
+       "message answered"},
+  };
+  for (const Case& c : cases) {
+    TBrowseSessionFixture session;
+    session.Import(
+        std::string(R"({"format":"pelmora-vault","version":1,"settings":{"settings":")") +
+        c.settings + R"("}})");
+    session.StartManager();
+    std::string page = TBrowseSessionFixture::Page(c.page);
+    RunResult run = session.Browse("go " + page + "\n" + c.steps + "go " + page + "\nshow\n");
+    ASSERT_EQ(run.exitCode, 0) << c.page << run.out << run.err;
+    EXPECT_TRUE(Has(run.out, c.expected)) << c.page << run.out;
+    EXPECT_TRUE(Has(run.out, R"(value="Grace")") || Has(run.out, R"(value="42")")) << run.out;
+  }
+}
+
+TEST_F(BrowseSessionTest, ABoundFieldIsFilledOnTheNextVisitAndUnmarkedAtTheFirstChange) {
+  session_.Import(R"({"format":"pelmora-vault","version":1,
+    "fields":[{"name":"Nickname","group":"Personal"}],
+    "profiles":[{"name":"Home","active":true,"values":{"Nickname":["countess"]}}]})");
+  session_.StartManager();
+  std::string page = TBrowseSessionFixture::Page("register.html");
+  RunResult run = session_.Browse("go " + page +
+                                  "\nfocus 1/nick\naction \"Bind field\"\n"
+                                  "answer choose TextListBox \"Nickname\"\nanswer click OKButton\n"
+                                  "go " +
+                                  page + "\nshow\ntype 1/nick other\nshow\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, R"(name="nick" value="countess" profileField="Nickname")")) << run.out;
+  EXPECT_TRUE(Has(run.out, R"(name="nick" value="other")")) << run.out;
+}
+
+TEST_F(BrowseSessionTest, AStoppedManagerDoesNotStopTheSession) {
+  session_.StartManager();
+  std::string page = TBrowseSessionFixture::Page("login.html");
+  ASSERT_EQ(::kill(session_.ManagerPid(), SIGSTOP), 0);
+  RunResult run = session_.Browse("go " + page + "\nsay still here\n", "0.5");
+  ::kill(session_.ManagerPid(), SIGCONT);
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "still here")) << run.out;
+  EXPECT_EQ(CountOf(run.out, "The Pelmora manager does not answer."), 1u) << run.out;
+}
+
+}  // namespace
+}  // namespace pelmora::test

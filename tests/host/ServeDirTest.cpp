@@ -1,0 +1,114 @@
+// `pelmora serve-dir`: the demo site's server. It serves the folder's files
+// on 127.0.0.1, answers a POST with the page itself, refuses paths that climb
+// out of the folder, and stops cleanly on SIGTERM.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "host/RunProgram.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using pelmora::test::RunPelmora;
+
+const std::string kSite = std::string(PELMORA_TEST_DATA) + "/../../data/demo/site";
+
+class Server {
+ public:
+  explicit Server(const std::string& folder) {
+    portFile_ = (dir_.path() / "port").string();
+    std::vector<std::string> args = {PELMORA_PROGRAM, "serve-dir", folder, "--port-file",
+                                     portFile_};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (::posix_spawn(&pid_, PELMORA_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0)
+      pid_ = -1;
+    for (int i = 0; i < 200 && port_ == 0; ++i) {
+      std::ifstream(portFile_) >> port_;
+      if (port_ == 0) std::this_thread::sleep_for(25ms);
+    }
+  }
+  ~Server() {
+    if (pid_ > 0) Stop();
+  }
+  int Stop() {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+  int port() const { return port_; }
+  std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  // The status line of a raw GET of `path`, sent as it is.
+  std::string StatusOf(const std::string& path) const {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port_));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) return "no connection";
+    std::string request =
+        "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    (void)::send(fd, request.data(), request.size(), 0);
+    char buffer[512] = {};
+    ssize_t n = ::recv(fd, buffer, sizeof buffer - 1, 0);
+    ::close(fd);
+    std::string answer(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    return answer.substr(0, answer.find("\r\n"));
+  }
+
+ private:
+  pelmora::test::TempDir dir_;
+  std::string portFile_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+TEST(ServeDirCommand, ServesTheFolderOnLoopbackAndStopsOnSigterm) {
+  Server server(kSite);
+  ASSERT_GT(server.port(), 0);
+  auto run = RunPelmora({"scan", "--json", server.address() + "/login.html"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto forms = nlohmann::json::parse(run.out)["forms"];
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(forms[0]["action"], server.address() + "/welcome.html");
+  EXPECT_EQ(server.StatusOf("/"), "HTTP/1.1 200 OK");  // the folder's index.html
+  int status = server.Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(ServeDirCommand, RefusesWhatIsNotAFileOfTheFolder) {
+  Server server(kSite + "/..");
+  ASSERT_GT(server.port(), 0);
+  for (const char* path : {"/../../CMakeLists.txt", "/site/../../README.md",
+                           "/%2e%2e/%2e%2e/README.md", "/nothing.html", "/site"}) {
+    std::string status = server.StatusOf(path);
+    EXPECT_EQ(status.rfind("HTTP/1.1 4", 0), 0u) << path << ": " << status;
+  }
+  EXPECT_EQ(server.StatusOf("/site/login.html"), "HTTP/1.1 200 OK");
+}
+
+TEST(BrowseCommand, NeedsARegisteredBrowserHelper) {
+  pelmora::test::TempDir dir;
+  auto run = RunPelmora({"browse", "--registry", (dir.path() / "registry").string()}, "quit\n");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("lists no browser helper"), std::string::npos) << run.err;
+}
+
+}  // namespace
