@@ -8,7 +8,7 @@
 
 #include "host/ModuleLoader.h"
 #include "platform/com/ClassFactory.h"
-#include "platform/com/ObjectWithSite.h"
+#include "platform/com/OleInterfaces.h"
 #include "platform/com/RegistryTree.h"
 
 namespace pelmora::host {

@@ -17,7 +17,7 @@ TSessionWindow::TSessionWindow(int number, IWindowFactory& factory, const THelpe
                           [this](std::span<com::Variant> args) { return NewWindow(args); });
     browserEvents_->Connect(browser.query<com::IUnknown>());
     helpers_ = helpers.CreateHelpers();
-    for (auto& helper : helpers_) helper->SetSite(browser.query<com::IUnknown>());
+    for (auto& helper : helpers_) helper->SetSite(browser.query<com::IUnknown>().get());
   });
 }
 

@@ -10,8 +10,8 @@
 
 #include "ManagerFixture.h"
 #include "bho/PelmoraAgent.h"
-#include "common/EventQueue.h"
 #include "common/ManagerLookup.h"
+#include "platform/win/MessageLoop.h"
 #include "presenters/scripted/ScriptedPresenter.h"
 
 namespace pelmora::test {
@@ -30,16 +30,13 @@ class TAgentFixture : public ::testing::Test {
 
   // Runs the events that reach this (window) thread until done() holds; false after five seconds.
   static bool DrainUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      TEventQueue::ForCurrentThread()->WaitAndDrain(std::chrono::milliseconds(20));
-    }
-    return true;
+    return win::TMessageLoop::Current()->RunUntil(done, std::chrono::seconds(5));
   }
 
   static constexpr win::HWND kOwner = 42;
 
+  // The manager's events reach the thread that connects, through its loop.
+  win::TMessageLoop loop;
   scripted::TScriptedPresenter presenter;
   forms::TScopedPresenter presenterScope{presenter};
   testing::TManagerFixture manager;
