@@ -47,4 +47,24 @@ std::map<const TControl*, TRect> ArrangeChildren(const TControl& parent, int wid
   return placed;
 }
 
+namespace {
+
+void ArrangeBelow(const TControl& parent, int width, int height,
+                  std::map<const TControl*, TRect>& placed) {
+  for (const auto& [child, rect] : ArrangeChildren(parent, width, height)) {
+    placed[child] = rect;
+    ArrangeBelow(*child, rect.Width, rect.Height, placed);
+  }
+}
+
+}  // namespace
+
+std::map<const TControl*, TRect> ArrangeTree(const TControl& control) {
+  const TControl* root = &control;
+  while (root->Parent()) root = root->Parent();
+  std::map<const TControl*, TRect> placed{{root, {0, 0, root->Width(), root->Height()}}};
+  ArrangeBelow(*root, root->Width(), root->Height(), placed);
+  return placed;
+}
+
 }  // namespace pelmora::gtk

@@ -12,4 +12,8 @@ namespace pelmora::gtk {
 std::map<const forms::TControl*, forms::TRect> ArrangeChildren(const forms::TControl& parent,
                                                                int width, int height);
 
+// The laid-out rectangle (in its parent) of every control of the tree that
+// holds `control`, starting from the tree's root at its own size.
+std::map<const forms::TControl*, forms::TRect> ArrangeTree(const forms::TControl& control);
+
 }  // namespace pelmora::gtk

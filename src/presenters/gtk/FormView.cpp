@@ -114,7 +114,7 @@ std::string CssName(const TControl& control) {
 // the control's state into it.
 class TFormView::TMaker : public IControlVisitor {
  public:
-  TMaker(TFormView& view, TRecord& record) : view_(view), record_(record) {}
+  TMaker(TFormView& view, TRecord& record) : view(&view), record_(record) {}
 
   void Visit(TForm& control) override { Container(control); }
   void Visit(TPanel& control) override { Container(control); }
@@ -138,18 +138,18 @@ class TFormView::TMaker : public IControlVisitor {
   }
   void Visit(TShape& control) override {
     auto* box = Gtk::make_managed<Gtk::Box>();
-    record_ = {box, nullptr, nullptr, [this, box, &control](const TSurfaces&) {
-                 view_.Style(*box, control, control.BrushColor());
+    record_ = {box, nullptr, nullptr, [view = view, box, &control](const TSurfaces&) {
+                 view->Style(*box, control, control.BrushColor());
                }};
   }
   void Visit(TLabel& control) override { Label(control); }
   void Visit(TFormattedLabel& control) override { Label(control); }
   void Visit(TEdit& control) override {
     auto* entry = Gtk::make_managed<Gtk::Entry>();
-    entry->signal_changed().connect([this, entry, &control] {
-      if (view_.applying_) return;
+    entry->signal_changed().connect([view = view, entry, &control] {
+      if (view->applying_) return;
       std::u16string text = com::ToWide(gtk_editable_get_text(GTK_EDITABLE(entry->gobj())));
-      view_.Act([&control, text = std::move(text)]() mutable {
+      view->Act([&control, text = std::move(text)]() mutable {
         control.Type(std::move(text));
         WipeText(text);
       });
@@ -168,10 +168,10 @@ class TFormView::TMaker : public IControlVisitor {
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
     auto* text = Gtk::make_managed<Gtk::TextView>();
     scroller->set_child(*text);
-    text->get_buffer()->signal_changed().connect([this, text, &control] {
-      if (view_.applying_) return;
+    text->get_buffer()->signal_changed().connect([view = view, text, &control] {
+      if (view->applying_) return;
       std::u16string lines = Replace(com::ToWide(text->get_buffer()->get_text().raw()), u"\n", u"\r\n");
-      view_.Act([&control, lines] { control.SetText(lines); });
+      view->Act([&control, lines] { control.SetText(lines); });
     });
     record_ = {scroller, text, nullptr, [text, scroller, &control](const TSurfaces&) {
                  text->set_editable(!control.ReadOnly());
@@ -186,13 +186,13 @@ class TFormView::TMaker : public IControlVisitor {
   }
   void Visit(TButton& control) override {
     auto* button = Gtk::make_managed<Gtk::Button>();
-    button->signal_clicked().connect([this, &control] { view_.Act([&control] { control.Click(); }); });
-    record_ = {button, button, nullptr, [this, button, &control](const TSurfaces&) {
+    button->signal_clicked().connect([view = view, &control] { view->Act([&control] { control.Click(); }); });
+    record_ = {button, button, nullptr, [view = view, button, &control](const TSurfaces&) {
                  button->set_label(Mnemonic(control.Caption()));
                  button->set_use_underline(true);
                  if (control.Default()) {
                    button->add_css_class("suggested-action");
-                   view_.window_.set_default_widget(*button);
+                   view->window_.set_default_widget(*button);
                  }
                }};
   }
@@ -207,16 +207,16 @@ class TFormView::TMaker : public IControlVisitor {
     scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     auto click = Gtk::GestureClick::create();
     click->set_button(0);
-    click->signal_pressed().connect([this, area, click = click.get(), &control](int presses,
+    click->signal_pressed().connect([view = view, area, click = click.get(), &control](int presses,
                                                                                double x, double y) {
       area->grab_focus();
       int row = static_cast<int>(y);
       if (click->get_current_button() == GDK_BUTTON_SECONDARY) {
-        TPoint at = view_.ScreenPoint(*area, x, y);
-        view_.Act([&control, at] { control.ContextPopup(at); });
+        TPoint at = view->ScreenPoint(*area, x, y);
+        view->Act([&control, at] { control.ContextPopup(at); });
         return;
       }
-      view_.Act([&control, row, presses] {
+      view->Act([&control, row, presses] {
         int index = row / std::max(control.ItemHeight(), 1);
         if (index >= control.Items().Count()) return;
         if (presses == 2)
@@ -228,10 +228,10 @@ class TFormView::TMaker : public IControlVisitor {
     area->add_controller(click);
     auto keys = Gtk::EventControllerKey::create();
     keys->signal_key_pressed().connect(
-        [this, &control](guint keyval, guint, Gdk::ModifierType) {
+        [view = view, &control](guint keyval, guint, Gdk::ModifierType) {
           int step = keyval == GDK_KEY_Up ? -1 : keyval == GDK_KEY_Down ? 1 : 0;
           if (step == 0) return false;
-          view_.Act([&control, step] {
+          view->Act([&control, step] {
             int index = std::clamp(control.ItemIndex() + step, 0, control.Items().Count() - 1);
             if (index >= 0 && index != control.ItemIndex()) control.Select(index);
           });
@@ -249,10 +249,10 @@ class TFormView::TMaker : public IControlVisitor {
   }
   void Visit(TComboBox& control) override {
     auto* drop = Gtk::make_managed<Gtk::DropDown>();
-    drop->property_selected().signal_changed().connect([this, drop, &control] {
-      if (view_.applying_) return;
+    drop->property_selected().signal_changed().connect([view = view, drop, &control] {
+      if (view->applying_) return;
       int index = static_cast<int>(drop->get_selected());
-      view_.Act([&control, index] {
+      view->Act([&control, index] {
         if (index != control.ItemIndex() && index >= 0) control.Choose(index);
       });
     });
@@ -293,9 +293,9 @@ class TFormView::TMaker : public IControlVisitor {
  private:
   void Container(TControl& control) {
     auto* fixed = Gtk::make_managed<Gtk::Fixed>();
-    record_ = {fixed, nullptr, fixed, [this, fixed, &control](const TSurfaces&) {
+    record_ = {fixed, nullptr, fixed, [view = view, fixed, &control](const TSurfaces&) {
                  TColor color = control.Color();
-                 if (color != clDefault) view_.Style(*fixed, control, color);
+                 if (color != clDefault) view->Style(*fixed, control, color);
                }};
   }
   void Label(TLabel& control) {
@@ -317,10 +317,10 @@ class TFormView::TMaker : public IControlVisitor {
   void Check(TCheckControl& control, Gtk::CheckButton* group) {
     auto* check = Gtk::make_managed<Gtk::CheckButton>();
     if (group) check->set_group(*group);
-    check->signal_toggled().connect([this, check, &control] {
-      if (view_.applying_) return;
+    check->signal_toggled().connect([view = view, check, &control] {
+      if (view->applying_) return;
       bool active = check->get_active();
-      view_.Act([&control, active] {
+      view->Act([&control, active] {
         if (control.Checked() != active) control.Click();
       });
     });
@@ -335,21 +335,22 @@ class TFormView::TMaker : public IControlVisitor {
     for (const auto& sibling : control.Parent()->Controls()) {
       if (sibling.get() == &control) break;
       if (dynamic_cast<TRadioButton*>(sibling.get()))
-        if (Gtk::Widget* widget = view_.WidgetOf(*sibling))
+        if (Gtk::Widget* widget = view->WidgetOf(*sibling))
           return dynamic_cast<Gtk::CheckButton*>(widget);
     }
     return nullptr;
   }
   void Clickable(Gtk::Widget& widget, TControl& control) {
     auto click = Gtk::GestureClick::create();
-    click->signal_released().connect([this, &control, click = click.get()](int, double, double) {
+    click->signal_released().connect([view = view, &control, click = click.get()](int, double, double) {
       if (click->get_current_button() == GDK_BUTTON_PRIMARY)
-        view_.Act([&control] { control.Click(); });
+        view->Act([&control] { control.Click(); });
     });
     widget.add_controller(click);
   }
 
-  TFormView& view_;
+  // Handlers keep the view, never the maker: it is gone once the widget is made.
+  TFormView* view;
   TRecord& record_;
 };
 
@@ -368,15 +369,15 @@ void TFormView::TMaker::Visit(TToolButton& control) {
   button->set_child(*content);
   button->set_has_frame(false);
   box->append(*button);
-  button->signal_clicked().connect([this, &control] { view_.Act([&control] { control.Click(); }); });
+  button->signal_clicked().connect([view = view, &control] { view->Act([&control] { control.Click(); }); });
   if (control.Style() == TToolButtonStyle::tbsDropDown) {
     auto* arrow = Gtk::make_managed<Gtk::Button>();
     arrow->set_icon_name("pan-down-symbolic");
     arrow->set_has_frame(false);
     box->append(*arrow);
-    arrow->signal_clicked().connect([this, arrow, &control] {
-      TPoint at = view_.ScreenPoint(*arrow, 0, arrow->get_height());
-      view_.Act([&control, at] {
+    arrow->signal_clicked().connect([view = view, arrow, &control] {
+      TPoint at = view->ScreenPoint(*arrow, 0, arrow->get_height());
+      view->Act([&control, at] {
         if (control.DropdownMenu() && control.CanAct()) control.DropdownMenu()->Popup(at);
       });
     });
@@ -633,22 +634,33 @@ std::string TFormView::Describe() {
     if (at == records_.end()) return;
     Gtk::Widget* widget = at->second.Widget;
     std::string line(static_cast<std::size_t>(depth) * 2, ' ');
-    line += G_OBJECT_TYPE_NAME(widget->gobj());
+    std::string type = G_OBJECT_TYPE_NAME(widget->gobj());
+    // gtkmm derives its own types from GTK's: show GTK's name.
+    if (type.starts_with("gtkmm__")) type.erase(0, 7);
+    line += type;
     line += " " + control.Name();
     Glib::ustring shown;
     if (auto* label = dynamic_cast<Gtk::Label*>(widget)) shown = label->get_text();
     if (auto* button = dynamic_cast<Gtk::Button*>(widget)) shown = button->get_label();
-    if (auto* check = dynamic_cast<Gtk::CheckButton*>(widget))
-      shown = check->get_label() + (check->get_active() ? " [x]" : " [ ]");
-    if (auto* entry = dynamic_cast<Gtk::Entry*>(widget)) shown = entry->get_text();
+    std::string state;
+    if (auto* check = dynamic_cast<Gtk::CheckButton*>(widget)) {
+      shown = check->get_label();
+      state = check->get_active() ? " [x]" : " [ ]";
+    }
+    if (auto* entry = dynamic_cast<Gtk::Entry*>(widget))
+      shown = entry->get_visibility() ? entry->get_text()
+                                      : Glib::ustring(entry->get_text_length(), '*');
     if (auto* frame = dynamic_cast<Gtk::Frame*>(widget)) shown = frame->get_label();
     if (!shown.empty()) line += " \"" + shown + "\"";
+    line += state;
     if (&control == &form_) line += " \"" + window_.get_title() + "\"";
     line += " " + std::to_string(widget->get_width()) + "x" + std::to_string(widget->get_height());
     if (!widget->get_visible()) line += " hidden";
     if (!widget->get_sensitive()) line += " disabled";
     Gtk::Widget* focus = window_.get_focus();
-    if (focus && (focus == widget || focus == at->second.Focus)) line += " focused";
+    // An entry's focus sits in its inner text widget.
+    Gtk::Widget* takes = at->second.Focus;
+    if (focus && takes && (focus == takes || focus->is_ancestor(*takes))) line += " focused";
     text += line + "\n";
     for (const auto& child : control.Controls()) self(self, *child, depth + 1);
   };

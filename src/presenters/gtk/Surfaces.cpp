@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/Forms.h"
+#include "presenters/gtk/AlignLayout.h"
 #include "presenters/gtk/CairoCanvas.h"
 
 namespace pelmora::gtk {
@@ -25,9 +26,9 @@ std::shared_ptr<TSurface> Paint(int width, int height, Draw draw) {
   return surface;
 }
 
-std::shared_ptr<TSurface> RenderList(TListBox& list) {
+std::shared_ptr<TSurface> RenderList(TListBox& list, TRect bounds) {
   int frame = list.BorderVisible() ? 2 : 0;
-  int width = list.Width() - frame;
+  int width = bounds.Width - frame;
   int rows = list.Items().Count();
   bool focused = list.Form() && list.Form()->ActiveControl() == &list;
   return Paint(width, rows * list.ItemHeight(), [&](TCanvas& canvas) {
@@ -47,21 +48,34 @@ std::shared_ptr<TSurface> RenderList(TListBox& list) {
   });
 }
 
-}  // namespace
-
-std::shared_ptr<TSurface> RenderSurface(TControl& control) {
-  if (auto* list = dynamic_cast<TListBox*>(&control)) return RenderList(*list);
-  if (auto* box = dynamic_cast<TPaintBox*>(&control))
-    return Paint(box->Width(), box->Height(), [box](TCanvas& canvas) { box->Paint(canvas); });
+// The control's picture at its laid-out size, or null for a control GTK
+// draws itself.
+std::shared_ptr<TSurface> RenderSurface(TControl& control, TRect bounds) {
+  if (auto* list = dynamic_cast<TListBox*>(&control)) return RenderList(*list, bounds);
+  if (auto* box = dynamic_cast<TPaintBox*>(&control)) {
+    // The owner paints against the size the box has on screen.
+    if (box->Width() != bounds.Width || box->Height() != bounds.Height)
+      box->SetBounds({box->Left(), box->Top(), bounds.Width, bounds.Height});
+    return Paint(bounds.Width, bounds.Height, [box](TCanvas& canvas) { box->Paint(canvas); });
+  }
   if (auto* image = dynamic_cast<TImage*>(&control))
     return image->Picture().Empty() ? nullptr
                                     : std::make_shared<TSurface>(NewSurface(image->Picture()));
   return nullptr;
 }
 
+void RenderBelow(TControl& control, const std::map<const TControl*, TRect>& placed,
+                 TSurfaces& surfaces) {
+  auto at = placed.find(&control);
+  if (at == placed.end()) return;
+  if (auto surface = RenderSurface(control, at->second)) surfaces[&control] = std::move(surface);
+  for (const auto& child : control.Controls()) RenderBelow(*child, placed, surfaces);
+}
+
+}  // namespace
+
 void RenderSurfaces(TControl& root, TSurfaces& surfaces) {
-  if (auto surface = RenderSurface(root)) surfaces[&root] = std::move(surface);
-  for (const auto& child : root.Controls()) RenderSurfaces(*child, surfaces);
+  RenderBelow(root, ArrangeTree(root), surfaces);
 }
 
 }  // namespace pelmora::gtk

@@ -27,8 +27,6 @@ class TSurface {
 
 using TSurfaces = std::map<const forms::TControl*, std::shared_ptr<TSurface>>;
 
-// The control's picture, or null for a control GTK draws itself.
-std::shared_ptr<TSurface> RenderSurface(forms::TControl& control);
 // Every owner-drawn control at or below `root`.
 void RenderSurfaces(forms::TControl& root, TSurfaces& surfaces);
 
