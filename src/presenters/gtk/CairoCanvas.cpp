@@ -50,8 +50,8 @@ std::string CssColor(TColor color, TColor fallback) {
 
 PangoFontDescription* NewFontDescription(const TFont& font) {
   PangoFontDescription* description = pango_font_description_new();
-  pango_font_description_set_family(
-      description, font.Name.empty() ? "Sans" : com::ToUtf8(font.Name).c_str());
+  pango_font_description_set_family(description,
+                                    font.Name.empty() ? "Sans" : com::ToUtf8(font.Name).c_str());
   int pixels = font.Height < 0 ? -font.Height : font.Height > 0 ? font.Height : 12;
   pango_font_description_set_absolute_size(description, pixels * PANGO_SCALE);
   if (font.Style & fsBold) pango_font_description_set_weight(description, PANGO_WEIGHT_BOLD);

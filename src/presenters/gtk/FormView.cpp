@@ -81,21 +81,21 @@ struct TPicture {
 
 Gtk::DrawingArea* PictureArea(std::shared_ptr<TPicture> picture) {
   auto* area = Gtk::make_managed<Gtk::DrawingArea>();
-  area->set_draw_func([picture](const Cairo::RefPtr<Cairo::Context>& context, int width,
-                                int height) {
-    if (!picture->Surface) return;
-    cairo_t* cr = context->cobj();
-    double x = 0, y = 0;
-    if (picture->Stretch) {
-      cairo_scale(cr, static_cast<double>(width) / picture->Surface->Width(),
-                  static_cast<double>(height) / picture->Surface->Height());
-    } else if (picture->Center) {
-      x = (width - picture->Surface->Width()) / 2;
-      y = (height - picture->Surface->Height()) / 2;
-    }
-    cairo_set_source_surface(cr, picture->Surface->Get(), x, y);
-    cairo_paint(cr);
-  });
+  area->set_draw_func(
+      [picture](const Cairo::RefPtr<Cairo::Context>& context, int width, int height) {
+        if (!picture->Surface) return;
+        cairo_t* cr = context->cobj();
+        double x = 0, y = 0;
+        if (picture->Stretch) {
+          cairo_scale(cr, static_cast<double>(width) / picture->Surface->Width(),
+                      static_cast<double>(height) / picture->Surface->Height());
+        } else if (picture->Center) {
+          x = (width - picture->Surface->Width()) / 2;
+          y = (height - picture->Surface->Height()) / 2;
+        }
+        cairo_set_source_surface(cr, picture->Surface->Get(), x, y);
+        cairo_paint(cr);
+      });
   return area;
 }
 
@@ -128,8 +128,9 @@ class TFormView::TMaker : public IControlVisitor {
     auto* frame = Gtk::make_managed<Gtk::Frame>();
     auto* fixed = Gtk::make_managed<Gtk::Fixed>();
     frame->set_child(*fixed);
-    record_ = {frame, nullptr, fixed,
-               [frame, &control](const TSurfaces&) { frame->set_label(Plain(StripAccelerators(control.Caption()))); }};
+    record_ = {frame, nullptr, fixed, [frame, &control](const TSurfaces&) {
+                 frame->set_label(Plain(StripAccelerators(control.Caption())));
+               }};
   }
   void Visit(TSplitter& control) override {
     bool horizontal = control.Align() == TAlign::alTop || control.Align() == TAlign::alBottom;
@@ -170,7 +171,8 @@ class TFormView::TMaker : public IControlVisitor {
     scroller->set_child(*text);
     text->get_buffer()->signal_changed().connect([view = view, text, &control] {
       if (view->applying_) return;
-      std::u16string lines = Replace(com::ToWide(text->get_buffer()->get_text().raw()), u"\n", u"\r\n");
+      std::u16string lines =
+          Replace(com::ToWide(text->get_buffer()->get_text().raw()), u"\n", u"\r\n");
       view->Act([&control, lines] { control.SetText(lines); });
     });
     record_ = {scroller, text, nullptr, [text, scroller, &control](const TSurfaces&) {
@@ -186,7 +188,8 @@ class TFormView::TMaker : public IControlVisitor {
   }
   void Visit(TButton& control) override {
     auto* button = Gtk::make_managed<Gtk::Button>();
-    button->signal_clicked().connect([view = view, &control] { view->Act([&control] { control.Click(); }); });
+    button->signal_clicked().connect(
+        [view = view, &control] { view->Act([&control] { control.Click(); }); });
     record_ = {button, button, nullptr, [view = view, button, &control](const TSurfaces&) {
                  button->set_label(Mnemonic(control.Caption()));
                  button->set_use_underline(true);
@@ -207,24 +210,24 @@ class TFormView::TMaker : public IControlVisitor {
     scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     auto click = Gtk::GestureClick::create();
     click->set_button(0);
-    click->signal_pressed().connect([view = view, area, click = click.get(), &control](int presses,
-                                                                               double x, double y) {
-      area->grab_focus();
-      int row = static_cast<int>(y);
-      if (click->get_current_button() == GDK_BUTTON_SECONDARY) {
-        TPoint at = view->ScreenPoint(*area, x, y);
-        view->Act([&control, at] { control.ContextPopup(at); });
-        return;
-      }
-      view->Act([&control, row, presses] {
-        int index = row / std::max(control.ItemHeight(), 1);
-        if (index >= control.Items().Count()) return;
-        if (presses == 2)
-          control.DoubleClickItem(index);
-        else
-          control.Select(index);
-      });
-    });
+    click->signal_pressed().connect(
+        [view = view, area, click = click.get(), &control](int presses, double x, double y) {
+          area->grab_focus();
+          int row = static_cast<int>(y);
+          if (click->get_current_button() == GDK_BUTTON_SECONDARY) {
+            TPoint at = view->ScreenPoint(*area, x, y);
+            view->Act([&control, at] { control.ContextPopup(at); });
+            return;
+          }
+          view->Act([&control, row, presses] {
+            int index = row / std::max(control.ItemHeight(), 1);
+            if (index >= control.Items().Count()) return;
+            if (presses == 2)
+              control.DoubleClickItem(index);
+            else
+              control.Select(index);
+          });
+        });
     area->add_controller(click);
     auto keys = Gtk::EventControllerKey::create();
     keys->signal_key_pressed().connect(
@@ -239,7 +242,8 @@ class TFormView::TMaker : public IControlVisitor {
         },
         false);
     area->add_controller(keys);
-    record_ = {scroller, area, nullptr, [area, scroller, picture, &control](const TSurfaces& surfaces) {
+    record_ = {scroller, area, nullptr,
+               [area, scroller, picture, &control](const TSurfaces& surfaces) {
                  picture->Surface = Find(surfaces, control);
                  if (picture->Surface)
                    area->set_size_request(picture->Surface->Width(), picture->Surface->Height());
@@ -342,10 +346,11 @@ class TFormView::TMaker : public IControlVisitor {
   }
   void Clickable(Gtk::Widget& widget, TControl& control) {
     auto click = Gtk::GestureClick::create();
-    click->signal_released().connect([view = view, &control, click = click.get()](int, double, double) {
-      if (click->get_current_button() == GDK_BUTTON_PRIMARY)
-        view->Act([&control] { control.Click(); });
-    });
+    click->signal_released().connect(
+        [view = view, &control, click = click.get()](int, double, double) {
+          if (click->get_current_button() == GDK_BUTTON_PRIMARY)
+            view->Act([&control] { control.Click(); });
+        });
     widget.add_controller(click);
   }
 
@@ -369,7 +374,8 @@ void TFormView::TMaker::Visit(TToolButton& control) {
   button->set_child(*content);
   button->set_has_frame(false);
   box->append(*button);
-  button->signal_clicked().connect([view = view, &control] { view->Act([&control] { control.Click(); }); });
+  button->signal_clicked().connect(
+      [view = view, &control] { view->Act([&control] { control.Click(); }); });
   if (control.Style() == TToolButtonStyle::tbsDropDown) {
     auto* arrow = Gtk::make_managed<Gtk::Button>();
     arrow->set_icon_name("pan-down-symbolic");
@@ -400,7 +406,8 @@ void TFormView::TMaker::Visit(TToolButton& control) {
                auto* bar = dynamic_cast<TToolBar*>(control.Parent());
                int index = control.ImageIndex();
                auto take = [index, &control](TImageList* list, bool gray) {
-                 if (!list || index < 0 || index >= list->Count()) return Glib::RefPtr<Gdk::Texture>();
+                 if (!list || index < 0 || index >= list->Count())
+                   return Glib::RefPtr<Gdk::Texture>();
                  return TextureOf(gray ? Grayed((*list)[index]) : (*list)[index]);
                };
                faces->Enabled = control.Enabled();
@@ -562,8 +569,7 @@ bool TFormView::KeyPressed(guint keyval) {
   }
   // Delete and the menu key belong to an edit when one has the focus.
   Gtk::Widget* focus = window_.get_focus();
-  if ((key == VK_DELETE || key == VK_APPS) && focus && GTK_IS_EDITABLE(focus->gobj()))
-    return false;
+  if ((key == VK_DELETE || key == VK_APPS) && focus && GTK_IS_EDITABLE(focus->gobj())) return false;
   if (menu_) return false;
   Act([this, key] { form_.KeyDown(key); });
   return true;
@@ -613,6 +619,8 @@ void TFormView::OpenMenu(TPopupMenu& menu, TPoint screenPos) {
   TPoint origin = ScreenOrigin(window_);
   menu_->set_pointing_to(Gdk::Rectangle(screenPos.X - origin.X, screenPos.Y - origin.Y, 1, 1));
   menu_->set_position(Gtk::PositionType::BOTTOM);
+  // A menu opens to the lower right of the point, as desktop menus do.
+  menu_->set_halign(Gtk::Align::START);
   menu_->signal_closed().connect([this] {
     // The popover may not go while it emits; it goes once GTK is idle.
     Glib::signal_idle().connect_once([this] { CloseMenu(); });

@@ -31,6 +31,7 @@ class TFormView {
   // component has none (it was added since), so the caller rebuilds.
   bool Update(forms::TComponent& component, const TSurfaces& surfaces);
   void OpenMenu(forms::TPopupMenu& menu, forms::TPoint screenPos);
+  bool MenuOpen() const { return menu_ && menu_->get_visible(); }
   // One line a widget, indented by depth: kind, name, text, size, focus.
   std::string Describe();
   // The control's widget, or null.
@@ -40,11 +41,11 @@ class TFormView {
 
  private:
   struct TRecord {
-    Gtk::Widget* Widget = nullptr;    // the placed (outer) widget
-    Gtk::Widget* Focus = nullptr;     // the one that takes the keyboard focus
-    Gtk::Fixed* Children = nullptr;   // where child controls go
+    Gtk::Widget* Widget = nullptr;   // the placed (outer) widget
+    Gtk::Widget* Focus = nullptr;    // the one that takes the keyboard focus
+    Gtk::Fixed* Children = nullptr;  // where child controls go
     std::function<void(const TSurfaces&)> Apply;
-    Gtk::Box* Row = nullptr;          // tool buttons go here
+    Gtk::Box* Row = nullptr;  // tool buttons go here
   };
   class TMaker;
 

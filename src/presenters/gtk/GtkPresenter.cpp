@@ -201,6 +201,14 @@ unsigned long TGtkPresenter::XidOf(TForm& form) {
   return xid;
 }
 
+bool TGtkPresenter::MenuOpen(TForm& form) {
+  bool open = false;
+  thread_.Invoke([&] {
+    if (TShown* shown = Find(form)) open = shown->View->MenuOpen();
+  });
+  return open;
+}
+
 std::string TGtkPresenter::Describe(TForm& form) {
   std::string text;
   thread_.Invoke([&] {

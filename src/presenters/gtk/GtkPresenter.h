@@ -33,6 +33,8 @@ class TGtkPresenter : public forms::IPresenter {
   std::string Describe(forms::TForm& form);
   // Screen rectangle of the control's widget; false when it is not shown.
   bool ControlBounds(forms::TControl& control, forms::TRect& bounds);
+  // Whether a popup menu is open over the form.
+  bool MenuOpen(forms::TForm& form);
   // Runs the task on the GTK thread and waits (tests read widgets with it).
   void OnGtkThread(const std::function<void()>& task) { thread_.Invoke(task); }
 

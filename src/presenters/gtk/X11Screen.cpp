@@ -55,9 +55,9 @@ bool XWindowBounds(unsigned long xid, TRect& bounds) {
   XWindowAttributes attributes;
   int x = 0, y = 0;
   ::Window child;
-  bool known = XGetWindowAttributes(display, xid, &attributes) != 0 &&
-               XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y,
-                                     &child) != 0;
+  bool known =
+      XGetWindowAttributes(display, xid, &attributes) != 0 &&
+      XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
   bool failed = gdk_x11_display_error_trap_pop(gdk_display_get_default()) != 0;
   if (!known || failed) return false;
   bounds = {x, y, attributes.width, attributes.height};

@@ -1,7 +1,7 @@
 #include "presenters/gtk/Desktop.h"
 
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,8 +80,7 @@ TDesktop::TDesktop() {
       continue;
     pid_t server = Spawn({"Xvfb", name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
     setenv("DISPLAY", name.c_str(), 1);
-    bool up = WaitFor(
-        [&] { return !Exited(server) && Run("xdpyinfo >/dev/null 2>&1") == 0; }, 5s);
+    bool up = WaitFor([&] { return !Exited(server) && Run("xdpyinfo >/dev/null 2>&1") == 0; }, 15s);
     if (up) {
       server_ = server;
       display_ = name;
@@ -91,8 +90,9 @@ TDesktop::TDesktop() {
   }
   if (!server_) throw std::runtime_error("no display could be started");
   manager_ = Spawn({"openbox", "--sm-disable"});
-  if (!WaitFor([&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'") == 0; },
-               5s))
+  if (!WaitFor(
+          [&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'") == 0; },
+          15s))
     throw std::runtime_error("openbox did not come up");
 }
 
@@ -110,7 +110,8 @@ int TDesktop::Run(const std::string& command) const {
 
 void TDesktop::Screenshot(unsigned long xid, const fs::path& file) const {
   fs::create_directories(file.parent_path());
-  if (Run("import -window " + std::to_string(xid) + " '" + file.string() + "' 2>/dev/null") != 0)
+  std::string window = xid ? std::to_string(xid) : "root";
+  if (Run("import -window " + window + " '" + file.string() + "' 2>/dev/null") != 0)
     throw std::runtime_error("no screenshot of window " + std::to_string(xid));
 }
 

@@ -22,7 +22,7 @@ class TDesktop {
 
   // Runs the command on the desktop; answers its exit status.
   int Run(const std::string& command) const;
-  // Saves the X window's content as a PNG file.
+  // Saves the X window's content (0: the whole screen) as a PNG file.
   void Screenshot(unsigned long xid, const std::filesystem::path& file) const;
   // Moves the pointer to the screen position and clicks the button.
   void Click(int x, int y, int button = 1) const;

@@ -28,11 +28,18 @@ using ::testing::Not;
 class DialogScreenshot : public test::GtkPresenterTest {
  protected:
   // Saves the picture and answers the widget tree of the form.
-  std::string Capture(TForm& form, const std::string& name) {
-    std::filesystem::path file = Shot(form, name);
+  std::string Capture(TForm& form, const std::string& name, bool wholeScreen = false) {
+    std::filesystem::path file = Shot(form, name, wholeScreen);
     EXPECT_TRUE(std::filesystem::exists(file)) << file;
     EXPECT_GT(std::filesystem::file_size(file), 1000u) << file << "\n" << Tree(form);
     return Tree(form);
+  }
+  // Captures the modal form into `tree` once it is on screen, then closes it.
+  void CaptureWhileModal(TForm& form, const std::string& name, std::string& tree) {
+    WhileModal([this, &form, name, &tree] {
+      tree = Capture(form, name);
+      form.Close();
+    });
   }
 };
 
@@ -55,21 +62,26 @@ TEST_F(DialogScreenshot, FillChooserWithCardsAndItsMenu) {
   // The cards fill the width the dialog leaves them (less the frame).
   EXPECT_GE(bounds.Width, dialog.Width() - 4);
 
-  // A right click on the cards opens the list's menu over the dialog.
-  ClickOn(dialog.FormSetListBox, 3);
-  Settle();
-  Capture(dialog, "fill-chooser-menu");
+  // A click chooses the second card; a right click opens its menu.
+  TRect list;
+  ASSERT_TRUE(presenter->ControlBounds(dialog.FormSetListBox, list));
+  desktop->Click(list.Left + 40, list.Top + 16 + 8);
+  loop.RunUntil([&] { return dialog.FormSetListBox.ItemIndex() == 1; }, std::chrono::seconds(5));
+  EXPECT_EQ(dialog.FormSetListBox.ItemIndex(), 1);
+  desktop->Click(list.Left + 40, list.Top + 16 + 8, 3);
+  loop.RunUntil([&] { return presenter->MenuOpen(dialog); }, std::chrono::seconds(5));
+  EXPECT_TRUE(presenter->MenuOpen(dialog));
+  Settle(std::chrono::milliseconds(300));
+  Capture(dialog, "fill-chooser-menu", true);
   desktop->Key("Escape");
   Settle(std::chrono::milliseconds(200));
+  EXPECT_FALSE(presenter->MenuOpen(dialog));
 }
 
 TEST_F(DialogScreenshot, StoreDialog) {
   TPMStoreDialog dialog;
   std::string tree;
-  WhileModal([&] {
-    tree = Capture(dialog, "store-dialog");
-    dialog.Close();
-  });
+  CaptureWhileModal(dialog, "store-dialog", tree);
   std::int32_t mode = TPMStoreDialog::dmActive;
   std::int16_t onlyEmpty = 0;
   std::u16string name = u"New card", profile = u"Ann";
@@ -84,10 +96,7 @@ TEST_F(DialogScreenshot, StoreDialog) {
 TEST_F(DialogScreenshot, BindDialog) {
   TProfileBindFieldForm dialog;
   std::string tree;
-  WhileModal([&] {
-    tree = Capture(dialog, "bind-dialog");
-    dialog.Close();
-  });
+  CaptureWhileModal(dialog, "bind-dialog", tree);
   dialog.SetPreselection("Address", "City");
   EXPECT_EQ(dialog.Execute({{"Name", "First name", "Last name"}, {"Address", "Street", "City"}}),
             "");
@@ -98,10 +107,7 @@ TEST_F(DialogScreenshot, BindDialog) {
 TEST_F(DialogScreenshot, Options) {
   TPMSettingsDialog dialog;
   std::string tree;
-  WhileModal([&] {
-    tree = Capture(dialog, "options");
-    dialog.Close();
-  });
+  CaptureWhileModal(dialog, "options", tree);
   TSettingsRecord settings{1, 0, 1, 0, 0, 1, 1};
   bool setAsDefault = false;
   EXPECT_FALSE(dialog.Execute(settings, setAsDefault));
@@ -127,10 +133,7 @@ TEST_F(DialogScreenshot, MessageWithYesAndNo) {
 TEST_F(DialogScreenshot, PasswordPrompt) {
   TEnterPasswordForm dialog;
   std::string tree;
-  WhileModal([&] {
-    tree = Capture(dialog, "password-prompt");
-    dialog.Close();
-  });
+  CaptureWhileModal(dialog, "password-prompt", tree);
   EXPECT_EQ(dialog.ShowModal(), mrCancel);
   EXPECT_THAT(tree, HasSubstr("\"Enter password\""));
   EXPECT_THAT(tree, HasSubstr("GtkLabel Label1 \"Password:\""));
@@ -162,7 +165,8 @@ TEST_F(DialogScreenshot, BannerWithAnimatedGif) {
   ASSERT_EQ(desktop->Run("convert -size 620x68 -delay 50 -pointsize 28 xc:'#1a5fb4' -fill white "
                          "-annotate +20+45 'Pelmora fills your forms' \\( -size 620x68 "
                          "xc:'#e66100' -fill white -annotate +20+45 'Second frame' \\) "
-                         "-loop 0 '" + made.string() + "'"),
+                         "-loop 0 '" +
+                         made.string() + "'"),
             0);
   std::ifstream in(made, std::ios::binary);
   std::vector<std::uint8_t> gif{std::istreambuf_iterator<char>(in), {}};

@@ -59,12 +59,13 @@ void GtkPresenterTest::WhileModal(std::function<void()> whileShown) {
   loop.SetTimer(std::chrono::milliseconds(700), std::move(whileShown));
 }
 
-std::filesystem::path GtkPresenterTest::Shot(forms::TForm& form, const std::string& name) {
-  std::filesystem::path file = std::filesystem::path(PELMORA_BINARY_DIR) / "tests" /
-                               "presenters" / "gtk" / "screenshots" / (name + ".png");
+std::filesystem::path GtkPresenterTest::Shot(forms::TForm& form, const std::string& name,
+                                             bool wholeScreen) {
+  std::filesystem::path file = std::filesystem::path(PELMORA_BINARY_DIR) / "tests" / "presenters" /
+                               "gtk" / "screenshots" / (name + ".png");
   unsigned long xid = presenter->XidOf(form);
   EXPECT_NE(xid, 0u) << form.Name() << " has no window";
-  if (xid) desktop->Screenshot(xid, file);
+  if (xid) desktop->Screenshot(wholeScreen ? 0 : xid, file);
   return file;
 }
 

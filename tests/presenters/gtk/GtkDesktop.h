@@ -30,8 +30,9 @@ class GtkPresenterTest : public ::testing::Test {
   // Runs `whileShown` on this thread once the modal form is on screen; the
   // form's modal run goes on until `whileShown` (or the user) ends it.
   void WhileModal(std::function<void()> whileShown);
-  // Saves the form's window into the build tree's screenshot folder.
-  std::filesystem::path Shot(forms::TForm& form, const std::string& name);
+  // Saves the form's window into the build tree's screenshot folder; the
+  // whole screen where popups (menus) stand outside the window.
+  std::filesystem::path Shot(forms::TForm& form, const std::string& name, bool wholeScreen = false);
   // Clicks the middle of the control's widget with the mouse.
   void ClickOn(forms::TControl& control, int button = 1);
   std::string Tree(forms::TForm& form) { return presenter->Describe(form); }
