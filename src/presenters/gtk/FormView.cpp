@@ -104,6 +104,14 @@ std::shared_ptr<TSurface> Find(const TSurfaces& surfaces, const TControl& contro
   return at == surfaces.end() ? nullptr : at->second;
 }
 
+// Forms are laid out for a small dialog font and tight controls; GTK's
+// roomier defaults would cut their texts off.
+constexpr const char* kFormCss =
+    ".pelmora-form { font-size: 9pt; }\n"
+    ".pelmora-form entry { min-height: 0; padding-top: 1px; padding-bottom: 1px; }\n"
+    ".pelmora-form button { min-height: 0; padding: 1px 6px; }\n"
+    ".pelmora-form checkbutton, .pelmora-form radiobutton { min-height: 0; padding: 0; }\n";
+
 std::string CssName(const TControl& control) {
   return "pm" + std::to_string(reinterpret_cast<std::uintptr_t>(&control));
 }
@@ -125,10 +133,14 @@ class TFormView::TMaker : public IControlVisitor {
     record_ = {scroller, nullptr, fixed, {}};
   }
   void Visit(TGroupBox& control) override {
+    // The children stand relative to the box's outer corner, as the form
+    // laid them out, so they go over the frame rather than into it.
+    auto* overlay = Gtk::make_managed<Gtk::Overlay>();
     auto* frame = Gtk::make_managed<Gtk::Frame>();
     auto* fixed = Gtk::make_managed<Gtk::Fixed>();
-    frame->set_child(*fixed);
-    record_ = {frame, nullptr, fixed, [frame, &control](const TSurfaces&) {
+    overlay->set_child(*frame);
+    overlay->add_overlay(*fixed);
+    record_ = {overlay, nullptr, fixed, [frame, &control](const TSurfaces&) {
                  frame->set_label(Plain(StripAccelerators(control.Caption())));
                }};
   }
@@ -427,6 +439,8 @@ void TFormView::TMaker::Visit(TToolButton& control) {
 
 TFormView::TFormView(TForm& form, TPoster post)
     : form_(form), post_(std::move(post)), css_(Gtk::CssProvider::create()) {
+  css_->load_from_data(kFormCss);
+  window_.add_css_class("pelmora-form");
   Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), css_,
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   window_.signal_close_request().connect(
@@ -455,6 +469,7 @@ void TFormView::Build(const TSurfaces& surfaces) {
   records_.clear();
   controls_.clear();
   cssRules_.clear();
+  css_->load_from_data(kFormCss);
   window_.unset_child();
   window_.set_title(Plain(StripAccelerators(form_.Caption())));
   window_.set_resizable(form_.BorderStyle() == TFormBorderStyle::bsSizeable);
@@ -579,7 +594,7 @@ void TFormView::Style(Gtk::Widget& widget, const TControl& control, TColor color
   std::string name = CssName(control);
   widget.set_name(name);
   cssRules_[name] = "#" + name + " { background-color: " + CssColor(color) + "; }\n";
-  std::string css;
+  std::string css = kFormCss;
   for (const auto& [rule, text] : cssRules_) css += text;
   css_->load_from_data(css);
 }
@@ -658,7 +673,8 @@ std::string TFormView::Describe() {
     if (auto* entry = dynamic_cast<Gtk::Entry*>(widget))
       shown = entry->get_visibility() ? entry->get_text()
                                       : Glib::ustring(entry->get_text_length(), '*');
-    if (auto* frame = dynamic_cast<Gtk::Frame*>(widget)) shown = frame->get_label();
+    if (auto* overlay = dynamic_cast<Gtk::Overlay*>(widget))
+      if (auto* frame = dynamic_cast<Gtk::Frame*>(overlay->get_child())) shown = frame->get_label();
     if (!shown.empty()) line += " \"" + shown + "\"";
     line += state;
     if (&control == &form_) line += " \"" + window_.get_title() + "\"";

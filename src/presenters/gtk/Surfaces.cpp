@@ -30,10 +30,12 @@ std::shared_ptr<TSurface> RenderList(TListBox& list, TRect bounds) {
   int frame = list.BorderVisible() ? 2 : 0;
   int width = bounds.Width - frame;
   int rows = list.Items().Count();
+  // The list's colour fills it below the last row too.
+  int height = std::max(rows * list.ItemHeight(), bounds.Height - frame);
   bool focused = list.Form() && list.Form()->ActiveControl() == &list;
-  return Paint(width, rows * list.ItemHeight(), [&](TCanvas& canvas) {
+  return Paint(width, height, [&](TCanvas& canvas) {
     canvas.Brush.Color = list.Color() == clDefault ? clWindow : list.Color();
-    canvas.FillRect({0, 0, width, rows * list.ItemHeight()});
+    canvas.FillRect({0, 0, width, height});
     for (int row = 0; row < rows; ++row) {
       TOwnerDrawState state = 0;
       if (row == list.ItemIndex()) state |= odSelected | (focused ? odFocused : 0u);

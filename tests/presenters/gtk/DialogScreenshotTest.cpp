@@ -120,11 +120,12 @@ TEST_F(DialogScreenshot, MessageWithYesAndNo) {
   TPMMessageDialog dialog;
   dialog.Memo1.SetText(u"Store the form you filled in?\r\nIt has 4 fields.");
   dialog.OkPanel.SetVisible(false);
+  dialog.YesNoPanel.SetVisible(true);
   dialog.GroupBox1.SetCaption(u" Confirmation ");
   dialog.Show();
   Settle();
   std::string tree = Capture(dialog, "message");
-  EXPECT_THAT(tree, HasSubstr("GtkFrame GroupBox1 \" Confirmation \""));
+  EXPECT_THAT(tree, HasSubstr("GtkOverlay GroupBox1 \" Confirmation \""));
   EXPECT_THAT(tree, HasSubstr("GtkButton YesButton"));
   EXPECT_THAT(tree, HasSubstr("OkPanel 0x0 hidden"));
   dialog.Hide();
