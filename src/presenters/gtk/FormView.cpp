@@ -458,6 +458,7 @@ TFormView::TFormView(TForm& form, TPoster post)
 }
 
 TFormView::~TFormView() {
+  menuIdle_.disconnect();
   CloseMenu();
   Gtk::StyleContext::remove_provider_for_display(Gdk::Display::get_default(), css_);
   window_.hide();
@@ -638,7 +639,10 @@ void TFormView::OpenMenu(TPopupMenu& menu, TPoint screenPos) {
   menu_->set_halign(Gtk::Align::START);
   menu_->signal_closed().connect([this] {
     // The popover may not go while it emits; it goes once GTK is idle.
-    Glib::signal_idle().connect_once([this] { CloseMenu(); });
+    menuIdle_ = Glib::signal_idle().connect([this] {
+      CloseMenu();
+      return false;
+    });
   });
   menu_->popup();
 }

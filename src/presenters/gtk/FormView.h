@@ -69,6 +69,7 @@ class TFormView {
   Glib::RefPtr<Gtk::CssProvider> css_;
   std::map<std::string, std::string> cssRules_;
   Gtk::Popover* menu_ = nullptr;
+  sigc::connection menuIdle_;  // the closed menu's removal, pending
   // Set while the form's state is written into widgets, so the signals it
   // raises are not taken for the user's acts.
   bool applying_ = false;
