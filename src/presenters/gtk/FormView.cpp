@@ -681,7 +681,10 @@ std::string TFormView::Describe() {
       if (auto* frame = dynamic_cast<Gtk::Frame*>(overlay->get_child())) shown = frame->get_label();
     if (!shown.empty()) line += " \"" + shown + "\"";
     line += state;
-    if (&control == &form_) line += " \"" + window_.get_title() + "\"";
+    if (&control == &form_) {
+      line += " \"" + window_.get_title() + "\"";
+      if (!window_.get_sensitive()) line += " blocked";
+    }
     line += " " + std::to_string(widget->get_width()) + "x" + std::to_string(widget->get_height());
     if (!widget->get_visible()) line += " hidden";
     if (!widget->get_sensitive()) line += " disabled";

@@ -52,6 +52,28 @@ TEST_F(GtkInteraction, MouseClickReachesTheHandlerOnTheWindowThread) {
   form.Hide();
 }
 
+TEST_F(GtkInteraction, ModalFormBlocksOnlyTheFormsOfItsBrowserWindow) {
+  TForm sameBrowser("SameBrowser"), otherBrowser("OtherBrowser"), modal("ModalForm");
+  for (TForm* form : {&sameBrowser, &otherBrowser, &modal}) form->SetClientSize(200, 80);
+  sameBrowser.SetOwnerWindow(1);
+  modal.SetOwnerWindow(1);
+  otherBrowser.SetOwnerWindow(2);
+  sameBrowser.Show();
+  otherBrowser.Show();
+  std::string same, other;
+  WhileModal([&] {
+    same = Tree(sameBrowser);
+    other = Tree(otherBrowser);
+    modal.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(modal.ShowModal(), mrOk);
+  EXPECT_THAT(same, HasSubstr("blocked"));
+  EXPECT_THAT(other, Not(HasSubstr("blocked")));
+  EXPECT_THAT(Tree(sameBrowser), Not(HasSubstr("blocked"))) << "free again after the run";
+  sameBrowser.Hide();
+  otherBrowser.Hide();
+}
+
 TEST_F(GtkInteraction, TypedPasswordIsGoneFromTheWidgetOnceRead) {
   TEnterPasswordForm dialog;
   std::string whileTyped;
