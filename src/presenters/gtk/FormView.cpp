@@ -195,7 +195,8 @@ class TFormView::TMaker : public IControlVisitor {
                                          : Gtk::WrapMode::NONE);
                  scroller->set_policy(Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::AUTOMATIC);
                  Glib::ustring lines = Plain(Replace(control.Text(), u"\r\n", u"\n"));
-                 if (lines != text->get_buffer()->get_text()) text->get_buffer()->set_text(lines);
+                 if (lines.raw() != text->get_buffer()->get_text().raw())
+                   text->get_buffer()->set_text(lines);
                }};
   }
   void Visit(TButton& control) override {
@@ -417,7 +418,7 @@ void TFormView::TMaker::Visit(TToolButton& control) {
   record_ = {box, button, nullptr, [image, caption, button, faces, &control](const TSurfaces&) {
                auto* bar = dynamic_cast<TToolBar*>(control.Parent());
                int index = control.ImageIndex();
-               auto take = [index, &control](TImageList* list, bool gray) {
+               auto take = [index](TImageList* list, bool gray) {
                  if (!list || index < 0 || index >= list->Count())
                    return Glib::RefPtr<Gdk::Texture>();
                  return TextureOf(gray ? Grayed((*list)[index]) : (*list)[index]);
