@@ -1,0 +1,78 @@
+#pragma once
+// The widgets of one shown form, on the GTK thread. Every control maps to
+// one widget placed in its parent's Gtk::Fixed at the control's (aligned)
+// bounds; owner-drawn controls show surfaces rendered on the window thread.
+// The user's acts go back through `post`, which runs them on the form's
+// window thread while the form lives.
+#include <gtkmm.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/forms/Forms.h"
+#include "presenters/gtk/Surfaces.h"
+
+namespace pelmora::gtk {
+
+using TPoster = std::function<void(std::function<void()>)>;
+
+class TFormView {
+ public:
+  TFormView(forms::TForm& form, TPoster post);
+  ~TFormView();
+
+  Gtk::Window& Window() { return window_; }
+  forms::TForm& Form() { return form_; }
+  // Makes the widgets anew from the form's state.
+  void Build(const TSurfaces& surfaces);
+  // Brings the component's widget up to the form's state; false when the
+  // component has none (it was added since), so the caller rebuilds.
+  bool Update(forms::TComponent& component, const TSurfaces& surfaces);
+  void OpenMenu(forms::TPopupMenu& menu, forms::TPoint screenPos);
+  bool MenuOpen() const { return menu_ && menu_->get_visible(); }
+  // One line a widget, indented by depth: kind, name, text, size, focus.
+  std::string Describe();
+  // The control's widget, or null.
+  Gtk::Widget* WidgetOf(const forms::TControl& control) const;
+  // Screen position of the widget's top-left corner.
+  forms::TPoint ScreenPointOf(Gtk::Widget& widget) { return ScreenPoint(widget, 0, 0); }
+
+ private:
+  struct TRecord {
+    Gtk::Widget* Widget = nullptr;   // the placed (outer) widget
+    Gtk::Widget* Focus = nullptr;    // the one that takes the keyboard focus
+    Gtk::Fixed* Children = nullptr;  // where child controls go
+    std::function<void(const TSurfaces&)> Apply;
+    Gtk::Box* Row = nullptr;  // tool buttons go here
+  };
+  class TMaker;
+
+  Gtk::Widget* Make(forms::TControl& control, const TSurfaces& surfaces);
+  void Place(forms::TControl& parent, int width, int height);
+  void ApplyCommon(forms::TControl& control, TRecord& record);
+  void Act(std::function<void()> act) { post_(std::move(act)); }
+  void FocusMoved();
+  bool KeyPressed(guint keyval);
+  void CloseMenu();
+  // Gives the widget the control's background colour.
+  void Style(Gtk::Widget& widget, const forms::TControl& control, forms::TColor color);
+  // Screen position of a point of the widget.
+  forms::TPoint ScreenPoint(Gtk::Widget& widget, double x, double y);
+
+  forms::TForm& form_;
+  TPoster post_;
+  Gtk::Window window_;
+  std::map<const forms::TControl*, TRecord> records_;
+  std::map<const Gtk::Widget*, forms::TControl*> controls_;
+  Glib::RefPtr<Gtk::CssProvider> css_;
+  std::map<std::string, std::string> cssRules_;
+  Gtk::Popover* menu_ = nullptr;
+  sigc::connection menuIdle_;  // the closed menu's removal, pending
+  // Set while the form's state is written into widgets, so the signals it
+  // raises are not taken for the user's acts.
+  bool applying_ = false;
+};
+
+}  // namespace pelmora::gtk

@@ -1,0 +1,233 @@
+#include "presenters/gtk/GtkPresenter.h"
+
+#include <atomic>
+#include <chrono>
+
+#include "platform/com/WideText.h"
+#include "platform/forms/Forms.h"
+#include "presenters/gtk/FormView.h"
+#include "presenters/gtk/MessageWindow.h"
+#include "presenters/gtk/Surfaces.h"
+#include "presenters/gtk/X11Screen.h"
+
+namespace pelmora::gtk {
+
+using namespace forms;
+
+namespace {
+
+// Modal runs turn the loop in slices so a form that went away ends them.
+constexpr std::chrono::milliseconds kModalSlice{200};
+
+// The form shown at its designed place, or centred on the screen.
+void PlaceWindow(Gtk::Window& window, TForm& form) {
+  if (form.Position() == TPosition::poDesigned) {
+    if (form.Left() != 0 || form.Top() != 0) MoveWindow(window, {form.Left(), form.Top()});
+    return;
+  }
+  auto monitors = Gdk::Display::get_default()->get_monitors();
+  auto monitor = std::dynamic_pointer_cast<Gdk::Monitor>(monitors->get_object(0));
+  if (!monitor) return;
+  Gdk::Rectangle screen;
+  monitor->get_geometry(screen);
+  MoveWindow(window, {screen.get_x() + (screen.get_width() - form.Width()) / 2,
+                      screen.get_y() + (screen.get_height() - form.Height()) / 2});
+}
+
+}  // namespace
+
+struct TGtkPresenter::TShown {
+  std::unique_ptr<TFormView> View;
+  win::TMessageLoop* Loop = nullptr;
+  // Cleared on the window thread when the form goes; acts still in the
+  // loop's queue then find it cleared and do nothing.
+  std::shared_ptr<std::atomic<bool>> Alive = std::make_shared<std::atomic<bool>>(true);
+  int Blocked = 0;  // modal runs of other forms of the same browser window
+};
+
+TGtkPresenter::TGtkPresenter() = default;
+
+TGtkPresenter::~TGtkPresenter() {
+  thread_.Invoke([this] { shown_.clear(); });
+}
+
+void TGtkPresenter::BindBrowserWindow(win::HWND window, unsigned long xid) {
+  thread_.Invoke([&] { browsers_[window] = xid; });
+}
+
+win::TMessageLoop& TGtkPresenter::LoopOrThrow() {
+  win::TMessageLoop* loop = win::TMessageLoop::Current();
+  if (!loop) throw EFormsError("forms can only be shown from a thread with a message loop");
+  return *loop;
+}
+
+TGtkPresenter::TShown* TGtkPresenter::Find(TForm& form) {
+  auto at = shown_.find(&form);
+  return at == shown_.end() ? nullptr : at->second.get();
+}
+
+void TGtkPresenter::Show(TForm& form) {
+  win::TMessageLoop& loop = LoopOrThrow();
+  TSurfaces surfaces;
+  RenderSurfaces(form, surfaces);
+  thread_.Invoke([&] {
+    std::unique_ptr<TShown>& shown = shown_[&form];
+    if (!shown) {
+      shown = std::make_unique<TShown>();
+      shown->Loop = &loop;
+      auto alive = shown->Alive;
+      shown->View = std::make_unique<TFormView>(form, [&loop, alive](std::function<void()> act) {
+        loop.Post([alive, act = std::move(act)] {
+          if (*alive) act();
+        });
+      });
+    }
+    shown->View->Build(surfaces);
+    shown->View->Window().set_sensitive(shown->Blocked == 0);
+    shown->View->Window().present();
+    PlaceWindow(shown->View->Window(), form);
+  });
+}
+
+void TGtkPresenter::Hide(TForm& form) {
+  thread_.Invoke([&] {
+    if (TShown* shown = Find(form)) shown->View->Window().hide();
+  });
+}
+
+void TGtkPresenter::SetOthersSensitive(win::HWND owner, const TForm* except, bool sensitive) {
+  for (auto& [other, shown] : shown_) {
+    if (other == except || other->OwnerWindow() != owner) continue;
+    shown->Blocked += sensitive ? -1 : 1;
+    shown->View->Window().set_sensitive(shown->Blocked == 0);
+  }
+}
+
+TModalResult TGtkPresenter::ShowModal(TForm& form) {
+  win::TMessageLoop& loop = LoopOrThrow();
+  Show(form);
+  std::shared_ptr<std::atomic<bool>> alive;
+  thread_.Invoke([&] {
+    SetOthersSensitive(form.OwnerWindow(), &form, false);
+    alive = Find(form)->Alive;
+  });
+  auto ended = [&] { return !*alive || form.ModalResult() != mrNone; };
+  while (!ended()) loop.RunUntil(ended, kModalSlice);
+  if (!*alive) throw EFormsError("the form went away during its modal run");
+  thread_.Invoke([&] { SetOthersSensitive(form.OwnerWindow(), &form, true); });
+  return form.ModalResult();
+}
+
+void TGtkPresenter::Popup(TPopupMenu& menu, TPoint screenPos) {
+  thread_.Invoke([&] {
+    TShown* shown = menu.Form() ? Find(*menu.Form()) : nullptr;
+    if (!shown) throw EFormsError("a menu opens only over its shown form");
+    shown->View->OpenMenu(menu, screenPos);
+  });
+}
+
+TModalResult TGtkPresenter::MessageBox(const TMessageBoxRequest& request) {
+  win::TMessageLoop& loop = LoopOrThrow();
+  auto answer = std::make_shared<TModalResult>(mrNone);
+  std::unique_ptr<TMessageWindow> window;
+  thread_.Invoke([&] {
+    window = std::make_unique<TMessageWindow>(request, [&loop, answer](TModalResult result) {
+      loop.Post([answer, result] { *answer = result; });
+    });
+    SetOthersSensitive(request.Owner, nullptr, false);
+  });
+  auto answered = [&] { return *answer != mrNone; };
+  while (!answered()) loop.RunUntil(answered, kModalSlice);
+  thread_.Invoke([&] {
+    SetOthersSensitive(request.Owner, nullptr, true);
+    window.reset();
+  });
+  return *answer;
+}
+
+bool TGtkPresenter::WindowBounds(win::HWND window, TRect& bounds) {
+  bool known = false;
+  thread_.Invoke([&] {
+    auto at = browsers_.find(window);
+    known = at != browsers_.end() && XWindowBounds(at->second, bounds);
+  });
+  return known;
+}
+
+TPoint TGtkPresenter::CursorPos() {
+  TPoint pos;
+  thread_.Invoke([&] { pos = PointerPosition(); });
+  return pos;
+}
+
+void TGtkPresenter::Changed(TComponent& component, const char*) {
+  TForm* form = component.Form();
+  if (!form || !form->Visible()) return;
+  TSurfaces surfaces;
+  if (auto* control = dynamic_cast<TControl*>(&component))
+    RenderSurfaces(control == form ? static_cast<TControl&>(*form) : *control, surfaces);
+  if (&component == form) {
+    // The focus moved: lists draw their chosen row differently then.
+    surfaces.clear();
+    RenderSurfaces(*form, surfaces);
+  }
+  bool rebuild = false;
+  thread_.Invoke([&] {
+    if (TShown* shown = Find(*form)) rebuild = !shown->View->Update(component, surfaces);
+  });
+  if (!rebuild) return;
+  surfaces.clear();
+  RenderSurfaces(*form, surfaces);
+  thread_.Invoke([&] {
+    if (TShown* shown = Find(*form)) shown->View->Build(surfaces);
+  });
+}
+
+void TGtkPresenter::FormDestroyed(TForm& form) {
+  thread_.Invoke([&] {
+    auto at = shown_.find(&form);
+    if (at == shown_.end()) return;
+    *at->second->Alive = false;
+    shown_.erase(at);
+  });
+}
+
+unsigned long TGtkPresenter::XidOf(TForm& form) {
+  unsigned long xid = 0;
+  thread_.Invoke([&] {
+    if (TShown* shown = Find(form); shown && shown->View->Window().get_visible())
+      xid = gtk::XidOf(shown->View->Window());
+  });
+  return xid;
+}
+
+bool TGtkPresenter::MenuOpen(TForm& form) {
+  bool open = false;
+  thread_.Invoke([&] {
+    if (TShown* shown = Find(form)) open = shown->View->MenuOpen();
+  });
+  return open;
+}
+
+std::string TGtkPresenter::Describe(TForm& form) {
+  std::string text;
+  thread_.Invoke([&] {
+    if (TShown* shown = Find(form)) text = shown->View->Describe();
+  });
+  return text;
+}
+
+bool TGtkPresenter::ControlBounds(TControl& control, TRect& bounds) {
+  bool found = false;
+  thread_.Invoke([&] {
+    TShown* shown = control.Form() ? Find(*control.Form()) : nullptr;
+    Gtk::Widget* widget = shown ? shown->View->WidgetOf(control) : nullptr;
+    if (!widget || !widget->get_mapped()) return;
+    TPoint at = shown->View->ScreenPointOf(*widget);
+    bounds = {at.X, at.Y, widget->get_width(), widget->get_height()};
+    found = true;
+  });
+  return found;
+}
+
+}  // namespace pelmora::gtk

@@ -1,0 +1,65 @@
+#pragma once
+// The presenter of the desktop: every form as GTK 4 widgets. GTK runs on a
+// thread of its own (GtkThread.h); a form is built, changed and read there
+// while its window thread waits, and the user's acts travel back as tasks
+// posted to the message loop of the thread that showed the form. Modal runs
+// and message boxes keep that loop turning until they end, and they block
+// only the other forms of the same browser window.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/forms/Form.h"
+#include "platform/forms/Presenter.h"
+#include "platform/win/MessageLoop.h"
+#include "presenters/gtk/GtkThread.h"
+
+namespace pelmora::gtk {
+
+class TFormView;
+
+class TGtkPresenter : public forms::IPresenter {
+ public:
+  // Opens the display; raises EFormsError when there is none.
+  TGtkPresenter();
+  ~TGtkPresenter() override;
+
+  // Tells the presenter which X window a browser window handle stands for.
+  void BindBrowserWindow(win::HWND window, unsigned long xid);
+
+  // The X window showing the form, 0 when it is not shown.
+  unsigned long XidOf(forms::TForm& form);
+  // The form's widget tree, one widget a line (see TFormView::Describe).
+  std::string Describe(forms::TForm& form);
+  // Screen rectangle of the control's widget; false when it is not shown.
+  bool ControlBounds(forms::TControl& control, forms::TRect& bounds);
+  // Whether a popup menu is open over the form.
+  bool MenuOpen(forms::TForm& form);
+  // Runs the task on the GTK thread and waits (tests read widgets with it).
+  void OnGtkThread(const std::function<void()>& task) { thread_.Invoke(task); }
+
+  // forms::IPresenter
+  void Show(forms::TForm& form) override;
+  void Hide(forms::TForm& form) override;
+  forms::TModalResult ShowModal(forms::TForm& form) override;
+  void Popup(forms::TPopupMenu& menu, forms::TPoint screenPos) override;
+  forms::TModalResult MessageBox(const forms::TMessageBoxRequest& request) override;
+  bool WindowBounds(win::HWND window, forms::TRect& bounds) override;
+  forms::TPoint CursorPos() override;
+  void Changed(forms::TComponent& component, const char* property) override;
+  void FormDestroyed(forms::TForm& form) override;
+
+ private:
+  struct TShown;
+  TShown* Find(forms::TForm& form);
+  win::TMessageLoop& LoopOrThrow();
+  // Blocks (or frees again) the forms of the browser window but one.
+  void SetOthersSensitive(win::HWND owner, const forms::TForm* except, bool sensitive);
+
+  TGtkThread thread_;
+  // Touched on window threads only while the GTK thread is not using it.
+  std::map<forms::TForm*, std::unique_ptr<TShown>> shown_;
+  std::map<win::HWND, unsigned long> browsers_;
+};
+
+}  // namespace pelmora::gtk

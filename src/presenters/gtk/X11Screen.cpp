@@ -1,0 +1,76 @@
+#include "presenters/gtk/X11Screen.h"
+
+#include <gdk/x11/gdkx.h>
+
+namespace pelmora::gtk {
+
+using namespace forms;
+
+namespace {
+
+Display* XDisplayOf() {
+  GdkDisplay* display = gdk_display_get_default();
+  return GDK_IS_X11_DISPLAY(display) ? gdk_x11_display_get_xdisplay(display) : nullptr;
+}
+
+TPoint SurfaceOffset(Gtk::Window& window) {
+  double x = 0, y = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(window.gobj()), &x, &y);
+  return {static_cast<int>(x), static_cast<int>(y)};
+}
+
+}  // namespace
+
+unsigned long XidOf(Gtk::Window& window) {
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window.gobj()));
+  return surface && GDK_IS_X11_SURFACE(surface) ? gdk_x11_surface_get_xid(surface) : 0;
+}
+
+TPoint ScreenOrigin(Gtk::Window& window) {
+  Display* display = XDisplayOf();
+  unsigned long xid = XidOf(window);
+  if (!display || !xid) return {};
+  int x = 0, y = 0;
+  ::Window child;
+  XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  TPoint offset = SurfaceOffset(window);
+  return {x + offset.X, y + offset.Y};
+}
+
+TPoint PointerPosition() {
+  Display* display = XDisplayOf();
+  if (!display) return {};
+  ::Window root, child;
+  int x = 0, y = 0, windowX, windowY;
+  unsigned int mask;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY,
+                &mask);
+  return {x, y};
+}
+
+bool XWindowBounds(unsigned long xid, TRect& bounds) {
+  Display* display = XDisplayOf();
+  if (!display || !xid) return false;
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
+  XWindowAttributes attributes;
+  int x = 0, y = 0;
+  ::Window child;
+  bool known =
+      XGetWindowAttributes(display, xid, &attributes) != 0 &&
+      XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
+  bool failed = gdk_x11_display_error_trap_pop(gdk_display_get_default()) != 0;
+  if (!known || failed) return false;
+  bounds = {x, y, attributes.width, attributes.height};
+  return true;
+}
+
+void MoveWindow(Gtk::Window& window, TPoint screenPos) {
+  Display* display = XDisplayOf();
+  unsigned long xid = XidOf(window);
+  if (!display || !xid) return;
+  TPoint offset = SurfaceOffset(window);
+  XMoveWindow(display, xid, screenPos.X - offset.X, screenPos.Y - offset.Y);
+  XFlush(display);
+}
+
+}  // namespace pelmora::gtk

@@ -1,0 +1,20 @@
+#pragma once
+// What GTK 4 leaves out on X11 and the forms need: screen positions of
+// windows and of the pointer, and moving a window. GTK thread only.
+#include <gtkmm.h>
+
+#include "platform/forms/Types.h"
+
+namespace pelmora::gtk {
+
+// The X window of a realized GTK window, 0 before it is realized.
+unsigned long XidOf(Gtk::Window& window);
+// Screen position of the window's top-left content pixel.
+forms::TPoint ScreenOrigin(Gtk::Window& window);
+forms::TPoint PointerPosition();
+// The X window's rectangle on screen; false when there is no such window.
+bool XWindowBounds(unsigned long xid, forms::TRect& bounds);
+// Places the shown window's content at the screen position.
+void MoveWindow(Gtk::Window& window, forms::TPoint screenPos);
+
+}  // namespace pelmora::gtk

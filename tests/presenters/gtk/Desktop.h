@@ -1,0 +1,40 @@
+#pragma once
+// A private desktop for tests: Xvfb on a free display, openbox as window
+// manager, and HOME and the XDG folders in a temporary directory, all gone
+// again when the desktop goes.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+namespace pelmora::test {
+
+class TDesktop {
+ public:
+  // False when Xvfb is not installed.
+  static bool Available();
+  // Starts everything and points DISPLAY, HOME and XDG_* at it; raises
+  // std::runtime_error when the desktop does not come up.
+  TDesktop();
+  ~TDesktop();
+  TDesktop(const TDesktop&) = delete;
+  TDesktop& operator=(const TDesktop&) = delete;
+
+  // Runs the command on the desktop; answers its exit status.
+  int Run(const std::string& command) const;
+  // Saves the X window's content (0: the whole screen) as a PNG file.
+  void Screenshot(unsigned long xid, const std::filesystem::path& file) const;
+  // Moves the pointer to the screen position and clicks the button.
+  void Click(int x, int y, int button = 1) const;
+  // Types the text (or presses the key) on the window that has the focus.
+  void Type(const std::string& text) const;
+  void Key(const std::string& key) const;
+
+ private:
+  std::filesystem::path home_;
+  std::string display_;
+  pid_t server_ = 0;
+  pid_t manager_ = 0;
+};
+
+}  // namespace pelmora::test

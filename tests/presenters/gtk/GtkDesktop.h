@@ -1,0 +1,46 @@
+#pragma once
+// One desktop and one GTK presenter for the whole test program (GTK opens
+// its display once per process), plus the window thread of each test.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/forms/Forms.h"
+#include "platform/win/MessageLoop.h"
+#include "presenters/gtk/Desktop.h"
+#include "presenters/gtk/GtkPresenter.h"
+
+namespace pelmora::test {
+
+// The running desktop and presenter, started on first use; null when
+// there is no Xvfb.
+TDesktop* SharedDesktop();
+gtk::TGtkPresenter* SharedPresenter();
+
+class GtkPresenterTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Lets GTK draw and the acts it posted run on this window thread.
+  void Settle(std::chrono::milliseconds time = std::chrono::milliseconds(600));
+  // Runs `whileShown` on this thread once the modal form is on screen; the
+  // form's modal run goes on until `whileShown` (or the user) ends it.
+  void WhileModal(std::function<void()> whileShown);
+  // Saves the form's window into the build tree's screenshot folder; the
+  // whole screen where popups (menus) stand outside the window.
+  std::filesystem::path Shot(forms::TForm& form, const std::string& name, bool wholeScreen = false);
+  // Clicks the middle of the control's widget with the mouse.
+  void ClickOn(forms::TControl& control, int button = 1);
+  std::string Tree(forms::TForm& form) { return presenter->Describe(form); }
+
+  win::TMessageLoop loop;
+  TDesktop* desktop = nullptr;
+  gtk::TGtkPresenter* presenter = nullptr;
+  std::unique_ptr<forms::TScopedPresenter> scope;
+};
+
+}  // namespace pelmora::test
