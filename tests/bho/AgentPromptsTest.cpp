@@ -1,5 +1,8 @@
 // The agent's password prompt and options dialog against a real manager,
 // with the scripted presenter playing the user.
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "AgentFixture.h"
@@ -54,6 +57,8 @@ TEST_F(AgentPromptsTest, ABlankCancelledOrRefusedPasswordLogsNobodyIn) {
   EXPECT_FALSE(agent->PromptLogin());
   EXPECT_FALSE(agent->IsAttached());  // a refused call drops the connection
 
+  // After a wrong password the manager takes the next try only a second later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   TypePassword(testing::kPassword);
   agent->SetLoggedIn(WordBool::from(true));
   EXPECT_TRUE(agent->LoggedIn());
