@@ -1,19 +1,10 @@
 #include "engines/chromium/Collection.h"
 
+#include "engines/chromium/AsciiText.h"
 #include "engines/chromium/Element.h"
 #include "platform/com/WideText.h"
 
 namespace pelmora::chromium {
-
-namespace {
-
-std::u16string AsciiLower(std::u16string text) {
-  for (auto& c : text)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return text;
-}
-
-}  // namespace
 
 TElementCollection::TElementCollection(ComPtr<TDocument> document, Source source,
                                        std::optional<std::u16string> tagFilter)

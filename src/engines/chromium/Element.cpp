@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engines/chromium/AsciiText.h"
 #include "engines/chromium/Collection.h"
 #include "platform/com/WideText.h"
 #include "platform/dom/DomError.h"
@@ -9,12 +10,6 @@
 namespace pelmora::chromium {
 
 namespace {
-
-std::u16string AsciiLower(std::u16string text) {
-  for (auto& c : text)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return text;
-}
 
 std::string TextOfVariant(const Variant& value) {
   switch (value.type()) {

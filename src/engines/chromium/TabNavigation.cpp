@@ -2,21 +2,15 @@
 // NavigateComplete2 when a frame shows its new page, DocumentComplete (frames
 // innermost first), the window's load and DownloadComplete when it stopped
 // loading.
+#include "engines/chromium/AsciiText.h"
 #include "engines/chromium/BrowserHost.h"
 #include "engines/chromium/Tab.h"
 #include "platform/com/WideText.h"
 #include "platform/dom/Events.h"
 #include "platform/win/UrlCombine.h"
-
 namespace pelmora::chromium {
 
 namespace {
-
-std::u16string AsciiLower(std::u16string text) {
-  for (auto& c : text)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return text;
-}
 
 std::u16string Trimmed(const std::u16string& text) {
   auto first = text.find_first_not_of(u" \t\r\n\f");

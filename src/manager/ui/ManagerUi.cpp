@@ -40,6 +40,17 @@ std::string SelfOf(const httplib::Request& req) {
   return Link(req.path, query);
 }
 
+// Runs a page's handler on the service, as one call among the socket's;
+// throws VaultLocked when the vault was locked in between.
+template <typename Handler>
+auto RunUnlocked(TServiceGate& gate, const Handler& handler, UiRequest& request) {
+  return gate.Run([&](TManagerService& service) {
+    if (!service.Vault().Unlocked()) throw VaultLocked();
+    request.service = &service;
+    return handler(request);
+  });
+}
+
 }  // namespace
 
 struct TManagerUi::Instance {
@@ -165,11 +176,7 @@ void TManagerUi::Instance::Serve(const TUiRoutes::PageHandler& handler, const ht
   UiRequest request = RequestOf(req, *session);
   PageParts page;
   try {
-    page = owner.gate_.Run([&](TManagerService& service) {
-      if (!service.Vault().Unlocked()) throw VaultLocked();
-      request.service = &service;
-      return handler(request);
-    });
+    page = RunUnlocked(owner.gate_, handler, request);
   } catch (const VaultLocked&) {
     Refuse(res, 503, "The vault is locked.");
     return;
@@ -192,11 +199,7 @@ void TManagerUi::Instance::Change(const TUiRoutes::ChangeHandler& handler,
   request.self = SafeBack(request.Param("back"));
   UiReply reply;
   try {
-    reply = owner.gate_.Run([&](TManagerService& service) {
-      if (!service.Vault().Unlocked()) throw VaultLocked();
-      request.service = &service;
-      return handler(request);
-    });
+    reply = RunUnlocked(owner.gate_, handler, request);
   } catch (const VaultLocked&) {
     Refuse(res, 503, "The vault is locked.");
     return;
