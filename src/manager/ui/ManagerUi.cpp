@@ -107,15 +107,17 @@ TManagerUi::Instance::Instance(TManagerUi& o, int port) : owner(o) {
         InstallLexiconPages, InstallSettingsPages, InstallExchangePages}) {
     install(routes);
   }
-  for (const auto& [path, handler] : routes.pages()) {
-    server.Get(path, [this, handler](const httplib::Request& req, httplib::Response& res) {
-      Serve(handler, req, res);
-    });
+  for (const auto& route : routes.pages()) {
+    server.Get(route.first,
+               [this, handler = route.second](const httplib::Request& req, httplib::Response& res) {
+                 Serve(handler, req, res);
+               });
   }
-  for (const auto& [path, handler] : routes.changes()) {
-    server.Post(path, [this, handler](const httplib::Request& req, httplib::Response& res) {
-      Change(handler, req, res);
-    });
+  for (const auto& route : routes.changes()) {
+    server.Post(route.first,
+                [this, handler = route.second](const httplib::Request& req, httplib::Response& res) {
+                  Change(handler, req, res);
+                });
   }
   thread = std::thread([this] { server.listen_after_bind(); });
   // A stop before the loop runs would be lost; the server is ready when this returns.
