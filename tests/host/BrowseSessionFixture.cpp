@@ -87,8 +87,10 @@ void TBrowseSessionFixture::StoreCard(
   int position = 0;
   for (const auto& [name, value] : fields) {
     if (position > 0) card += ",";
+    // Stored fields keep their input type; the pages name their password fields so.
+    std::string type = name.find("password") != std::string::npos ? "password" : "text";
     card += R"({"position":)" + std::to_string(position++) + R"(,"name":")" + name +
-            R"(","tag":"input","fieldType":"text","value":")" + value + R"("})";
+            R"(","tag":"input","fieldType":")" + type + R"(","value":")" + value + R"("})";
   }
   card += "]}]}";
   RunResult encoded =

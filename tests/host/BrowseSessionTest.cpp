@@ -26,8 +26,7 @@ class BrowseSessionTest : public ::testing::Test {
   TBrowseSessionFixture session_;
 };
 
-// Disabled: does not pass yet on the session's file: pages (the http demo does).
-TEST_F(BrowseSessionTest, DISABLED_APageIsFilledFromItsStoredCard) {
+TEST_F(BrowseSessionTest, APageIsFilledFromItsStoredCard) {
   session_.StoreCard(TBrowseSessionFixture::Page("login.html"),
                      TBrowseSessionFixture::Page("welcome.html"),
                      {{"user", "ada"}, {"password", "secret"}});
