@@ -137,6 +137,23 @@ TEST(Controls, MenuCaptionsMatchWithoutAccelerators) {
   EXPECT_EQ(picked, 1);
 }
 
+TEST(Controls, ContextPopupOpensTheControlsMenuUnlessTheHandlerTookIt) {
+  scripted::TScriptedPresenter presenter;
+  TScopedPresenter scope(presenter);
+  TForm form("Form");
+  auto& list = form.Add<TListBox>("List");
+  auto& menu = form.AddComponent<TPopupMenu>("Menu");
+  menu.Add(u"Delete");
+  list.SetPopupMenu(&menu);
+  form.Show();
+  EXPECT_TRUE(list.ContextPopup({4, 5}));
+  EXPECT_EQ(presenter.OpenMenu(), &menu);
+  presenter.Play("pick Delete");
+  list.OnContextPopup = [](TComponent&, TPoint, bool& handled) { handled = true; };
+  list.ContextPopup({4, 5});
+  EXPECT_EQ(presenter.OpenMenu(), nullptr);
+}
+
 TEST(Controls, ErrorsInHandlersAreShownAndTheFormGoesOn) {
   scripted::TScriptedPresenter presenter;
   TScopedPresenter scope(presenter);
