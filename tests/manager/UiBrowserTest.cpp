@@ -121,10 +121,11 @@ TEST_F(UiBrowserTest, ManagesTheVaultFromTheKeyboardAndRefusesForeignRequests) {
   edit("City", "Lyon-unique-city");
   edit("Password", "Pw-unique-4711");
   EXPECT_EQ(browser.Html().find("Pw-unique-4711"), std::string::npos);  // masked
+  Shoot(browser, "profile");
   browser.TabTo("e.textContent === 'Reveal'");
   browser.AndWait([&] { browser.Press("Enter"); });
   EXPECT_NE(browser.Html().find("Pw-unique-4711"), std::string::npos);
-  Shoot(browser, "profile");
+  Shoot(browser, "profile-revealed");
 
   // A form card: add a field, then delete it.
   browser.Go(base + manager::ui::Link("/record", {{"key", kKey}, {"name", "Shop login"}}));
