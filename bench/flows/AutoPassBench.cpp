@@ -6,11 +6,7 @@
 // each of those a whole form set of the page as storing it would make.
 // Goal: ratio <= 3.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -28,8 +24,8 @@
 #include "manager/ManagerService.h"
 #include "manager/Vault.h"
 #include "platform/com/WideText.h"
-
-extern char** environ;
+#include "support/Spawn.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -118,21 +114,8 @@ void MakeVault(const std::string& path, const std::u16string& pageKey,
 }
 
 // Runs a program with its output in `output`; answers its exit status.
-int Run(std::vector<std::string> args, const std::string& output) {
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + args[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+int Run(const std::vector<std::string>& args, const std::string& output) {
+  return test::WaitProgram(test::SpawnProgram(args, output));
 }
 
 std::string Slurp(const fs::path& file) {
@@ -145,9 +128,6 @@ std::string Slurp(const fs::path& file) {
 class TBenchSetup {
  public:
   TBenchSetup() {
-    char pattern[] = "/tmp/pelmora-autopass-XXXXXX";
-    if (!::mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
-    dir_ = pattern;
     page_ = (dir_ / "page.html").string();
     std::ofstream(page_) << GeneratePage();
     std::u16string url = native::FileUrlFromPath(page_);
@@ -166,10 +146,8 @@ class TBenchSetup {
   ~TBenchSetup() {
     if (manager_ > 0) {
       ::kill(manager_, SIGTERM);
-      ::waitpid(manager_, nullptr, 0);
+      test::WaitProgram(manager_);
     }
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   double ScanSeconds() {
@@ -198,25 +176,15 @@ class TBenchSetup {
                Log());
   }
   void StartManager() {
-    std::vector<std::string> args = {PELMORA_MANAGER_PROGRAM,
-                                     "--vault",
-                                     (dir_ / "vault.db").string(),
-                                     "--socket",
-                                     socket_,
-                                     "serve",
-                                     "--unlock",
-                                     "--password-file",
-                                     (dir_ / "password").string()};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (::posix_spawn(&manager_, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-      throw std::runtime_error("cannot start the manager");
+    manager_ = test::SpawnProgram({PELMORA_MANAGER_PROGRAM, "--vault", (dir_ / "vault.db").string(),
+                                   "--socket", socket_, "serve", "--unlock", "--password-file",
+                                   (dir_ / "password").string()});
     for (int i = 0; i < 400 && !fs::exists(socket_); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
 
-  fs::path dir_;
+  test::TempDir tempDir_;
+  fs::path dir_ = tempDir_.path();
   std::string page_, registry_, socket_;
   pid_t manager_ = -1;
 };

@@ -2,9 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,7 +14,7 @@
 #include <thread>
 #include <utility>
 
-extern char** environ;
+#include "support/Spawn.h"
 
 namespace pelmora::test {
 
@@ -69,8 +67,7 @@ TBrowseSessionFixture::~TBrowseSessionFixture() {
   if (manager_ <= 0) return;
   ::kill(manager_, SIGCONT);
   ::kill(manager_, SIGTERM);
-  int status = 0;
-  ::waitpid(manager_, &status, 0);
+  WaitProgram(manager_);
 }
 
 std::string TBrowseSessionFixture::Page(const std::string& name) {
@@ -124,14 +121,8 @@ std::vector<std::string> TBrowseSessionFixture::StoredCardNames(const std::strin
 }
 
 void TBrowseSessionFixture::StartManager() {
-  std::vector<std::string> args = {kManager,   "--vault",         vault_,
-                                   "--socket", socket_,           "serve",
-                                   "--unlock", "--password-file", password_};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  if (::posix_spawn(&manager_, kManager.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-    throw std::runtime_error("cannot start the manager");
+  manager_ = SpawnProgram({kManager, "--vault", vault_, "--socket", socket_, "serve", "--unlock",
+                           "--password-file", password_});
   for (int i = 0; i < 400 && !std::filesystem::exists(socket_); ++i)
     std::this_thread::sleep_for(25ms);
 }
@@ -155,17 +146,7 @@ std::unique_ptr<TBrowseSessionFixture::TLiveSession> TBrowseSessionFixture::Brow
   if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("cannot make the script pipe");
   std::vector<std::string> args = BrowseArguments(callTimeout, fifo);
   args.insert(args.begin(), PELMORA_PROGRAM);
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start the session");
+  pid_t pid = SpawnProgram(args, output);
   // Opening blocks until the session opens its end.
   int script = ::open(fifo.c_str(), O_WRONLY);
   return std::unique_ptr<TLiveSession>(new TLiveSession(pid, script, output));
@@ -178,7 +159,7 @@ TBrowseSessionFixture::TLiveSession::~TLiveSession() {
   if (script_ >= 0) ::close(script_);
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
-  ::waitpid(pid_, nullptr, 0);
+  WaitProgram(pid_);
 }
 
 void TBrowseSessionFixture::TLiveSession::Send(const std::string& lines) {
@@ -205,10 +186,8 @@ bool TBrowseSessionFixture::TLiveSession::WaitFor(const std::string& text, int s
 
 RunResult TBrowseSessionFixture::TLiveSession::Finish() {
   ::close(std::exchange(script_, -1));
-  int status = 0;
-  ::waitpid(std::exchange(pid_, -1), &status, 0);
   RunResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.exitCode = WaitProgram(std::exchange(pid_, -1));
   result.out = Output();
   return result;
 }
