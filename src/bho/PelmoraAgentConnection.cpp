@@ -30,10 +30,14 @@ void TPelmoraAgent::EnsureConnected() {
     server_.reset();
   }
   if (!server_) return;
+  // Held here: a failed call of the connected callback drops server_.
+  com::ComPtr<IPlmServer> server = server_;
   try {
-    serverEvents_->Connect(server_.query<com::IUnknown>());
+    serverEvents_->Connect(server.query<com::IUnknown>());
     Notify(onConnected_);
-    LoadFromManager(*server_);
+    // The callback's call failed and let the manager go: this attach is over.
+    if (server_.get() != server.get()) return;
+    LoadFromManager(*server);
   } catch (const std::exception&) {
     Disconnect();
   }

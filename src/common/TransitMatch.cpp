@@ -16,41 +16,51 @@ constexpr std::int32_t kFullMatch = 100;
 
 bool IsClickCard(const TTransitFormCard& card) { return card.Method == u"click"; }
 
-struct SplitFields {
-  std::vector<const TTransitField*> positioned;
-  std::vector<const TTransitField*> unpositioned;
-};
+bool Positioned(const TTransitField& field) { return field.Position >= 0; }
 
-SplitFields SplitByPosition(const TTransitFormCard& card) {
-  SplitFields split;
-  for (const auto& field : card.Fields) {
-    (field.Position >= 0 ? split.positioned : split.unpositioned).push_back(&field);
-  }
-  return split;
+// The next positioned field from `at` on, or the end.
+std::vector<TTransitField>::const_iterator NextPositioned(
+    std::vector<TTransitField>::const_iterator at, std::vector<TTransitField>::const_iterator end) {
+  return std::find_if(at, end, Positioned);
 }
 
-// The score of two cards of the same method, from their fields.
+// The score of two cards of the same method, from their fields. Cards are
+// compared by the thousand when a page is matched: nothing is allocated
+// unless both cards hold fields without a position.
 std::int32_t FieldScore(const TTransitFormCard& stored, const TTransitFormCard& page) {
   return Guarded(site::kFieldScore, [&]() -> std::int32_t {
-    SplitFields s = SplitByPosition(stored);
-    SplitFields p = SplitByPosition(page);
-    if (s.positioned.size() != p.positioned.size()) return 0;
-    for (std::size_t i = 0; i < s.positioned.size(); ++i) {
-      if (!SameField(*s.positioned[i], *p.positioned[i], true)) return 0;
+    const auto& s = stored.Fields;
+    const auto& p = page.Fields;
+    auto si = NextPositioned(s.begin(), s.end());
+    auto pi = NextPositioned(p.begin(), p.end());
+    for (; si != s.end() && pi != p.end();
+         si = NextPositioned(si + 1, s.end()), pi = NextPositioned(pi + 1, p.end())) {
+      if (!SameField(*si, *pi, true)) return 0;
     }
-    std::vector<bool> paired(p.unpositioned.size(), false);
+    if (si != s.end() || pi != p.end()) return 0;  // unequal counts of positioned fields
+    auto loose = [](const TTransitField& field) { return !Positioned(field); };
+    auto storedLoose = static_cast<std::size_t>(std::count_if(s.begin(), s.end(), loose));
+    auto pageLooseCount = static_cast<std::size_t>(std::count_if(p.begin(), p.end(), loose));
+    std::vector<const TTransitField*> pageLoose;
+    if (storedLoose > 0 && pageLooseCount > 0) {
+      for (const auto& field : p)
+        if (loose(field)) pageLoose.push_back(&field);
+    }
+    std::vector<bool> paired(pageLoose.size(), false);
     std::size_t matches = 0;
-    for (const auto* field : s.unpositioned) {
-      for (std::size_t j = 0; j < p.unpositioned.size(); ++j) {
-        if (!paired[j] && SameField(*field, *p.unpositioned[j], true)) {
+    for (const auto& field : s) {
+      if (!loose(field)) continue;
+      for (std::size_t j = 0; j < pageLoose.size(); ++j) {
+        if (!paired[j] && SameField(field, *pageLoose[j], true)) {
           paired[j] = true;
           ++matches;
           break;
         }
       }
     }
-    double larger = static_cast<double>(std::max(s.unpositioned.size(), p.unpositioned.size()));
-    return static_cast<std::int32_t>(kFullMatch * (static_cast<double>(matches) + 1) / (larger + 1));
+    double larger = static_cast<double>(std::max(storedLoose, pageLooseCount));
+    return static_cast<std::int32_t>(kFullMatch * (static_cast<double>(matches) + 1) /
+                                     (larger + 1));
   });
 }
 
@@ -124,7 +134,8 @@ std::u16string FieldsAsText(const TTransitFormCard& card) {
     for (const auto& field : card.Fields) {
       std::string position = std::to_string(field.Position);
       items.emplace_back(position.begin(), position.end());
-      for (const auto* text : {&field.Name, &field.Tag, &field.FieldType, &field.ProfileField, &field.Value}) {
+      for (const auto* text :
+           {&field.Name, &field.Tag, &field.FieldType, &field.ProfileField, &field.Value}) {
         items.push_back(*text);
       }
     }
@@ -133,4 +144,3 @@ std::u16string FieldsAsText(const TTransitFormCard& card) {
 }
 
 }  // namespace pelmora
-

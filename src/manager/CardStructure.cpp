@@ -8,16 +8,19 @@ namespace pelmora::manager {
 
 namespace {
 
+constexpr std::int32_t kFullMatch = 100;  // the highest score of a card
+
 bool ValueTellsFormsApart(const TTransitField& field) {
   return field.Tag == u"input" && (field.FieldType == u"submit" || field.FieldType == u"hidden");
 }
 
 bool SameCardData(const TTransitFormCard& a, const TTransitFormCard& b) {
   if (a.Url != b.Url || a.Method != b.Method || a.Fields.size() != b.Fields.size()) return false;
-  return std::equal(a.Fields.begin(), a.Fields.end(), b.Fields.begin(), [](const auto& x, const auto& y) {
-    return x.Position == y.Position && x.Name == y.Name && x.Tag == y.Tag && x.FieldType == y.FieldType &&
-           x.Value == y.Value;
-  });
+  return std::equal(a.Fields.begin(), a.Fields.end(), b.Fields.begin(),
+                    [](const auto& x, const auto& y) {
+                      return x.Position == y.Position && x.Name == y.Name && x.Tag == y.Tag &&
+                             x.FieldType == y.FieldType && x.Value == y.Value;
+                    });
 }
 
 }  // namespace
@@ -49,7 +52,10 @@ TTransitFormSet CardStructure(const TTransitFormSet& set) {
 
 std::int32_t SetSimilarity(const TTransitFormSet& stored, const TTransitFormSet& page) {
   std::int32_t best = 0;
-  for (const auto& p : page.Cards) best = std::max(best, FindBestMatch(stored, p).Score);
+  for (const auto& p : page.Cards) {
+    best = std::max(best, FindBestMatch(stored, p).Score);
+    if (best == kFullMatch) break;  // no card can fit better
+  }
   return best;
 }
 

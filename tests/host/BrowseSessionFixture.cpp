@@ -1,17 +1,20 @@
 #include "host/BrowseSessionFixture.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
-extern char** environ;
+#include "support/Spawn.h"
 
 namespace pelmora::test {
 
@@ -64,8 +67,7 @@ TBrowseSessionFixture::~TBrowseSessionFixture() {
   if (manager_ <= 0) return;
   ::kill(manager_, SIGCONT);
   ::kill(manager_, SIGTERM);
-  int status = 0;
-  ::waitpid(manager_, &status, 0);
+  WaitProgram(manager_);
 }
 
 std::string TBrowseSessionFixture::Page(const std::string& name) {
@@ -79,18 +81,16 @@ RunResult TBrowseSessionFixture::Manager(const std::vector<std::string>& args) {
   return RunProgram(kManager, all);
 }
 
-void TBrowseSessionFixture::StoreCard(
-    const std::string& page, const std::string& action,
-    const std::vector<std::pair<std::string, std::string>>& fields) {
+void TBrowseSessionFixture::StoreCard(const std::string& page, const std::string& action,
+                                      const std::vector<TStoredInput>& inputs) {
   std::string card =
       R"({"cards":[{"url":")" + action + R"(","method":"post","active":true,"fields":[)";
   int position = 0;
-  for (const auto& [name, value] : fields) {
+  for (const TStoredInput& input : inputs) {
     if (position > 0) card += ",";
-    // Stored fields keep their input type; the pages name their password fields so.
-    std::string type = name.find("password") != std::string::npos ? "password" : "text";
-    card += R"({"position":)" + std::to_string(position++) + R"(,"name":")" + name +
-            R"(","tag":"input","fieldType":")" + type + R"(","value":")" + value + R"("})";
+    card += R"({"position":)" + std::to_string(position++) + R"(,"name":")" + input.name +
+            R"(","tag":"input","fieldType":")" + input.type + R"(","value":")" + input.value +
+            R"("})";
   }
   card += "]}]}";
   RunResult encoded =
@@ -107,24 +107,89 @@ void TBrowseSessionFixture::Import(const std::string& json) {
   Require(Manager({"import", file, "--password-file", password_}), "import");
 }
 
+std::vector<std::string> TBrowseSessionFixture::StoredCardNames(const std::string& page) {
+  RunResult exported = Manager({"export", "-", "--password-file", password_});
+  Require(exported, "export");
+  nlohmann::json vault = nlohmann::json::parse(exported.out);
+  std::vector<std::string> names;
+  for (const auto& record : vault.at("records")) {
+    if (record.at("kind").get<std::string>() == "form" &&
+        record.at("key").get<std::string>() == page)
+      names.push_back(record.at("name").get<std::string>());
+  }
+  return names;
+}
+
 void TBrowseSessionFixture::StartManager() {
-  std::vector<std::string> args = {kManager,   "--vault",         vault_,
-                                   "--socket", socket_,           "serve",
-                                   "--unlock", "--password-file", password_};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  if (::posix_spawn(&manager_, kManager.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-    throw std::runtime_error("cannot start the manager");
+  manager_ = SpawnProgram({kManager, "--vault", vault_, "--socket", socket_, "serve", "--unlock",
+                           "--password-file", password_});
   for (int i = 0; i < 400 && !std::filesystem::exists(socket_); ++i)
     std::this_thread::sleep_for(25ms);
+}
+
+std::vector<std::string> TBrowseSessionFixture::BrowseArguments(const std::string& callTimeout,
+                                                                const std::string& script) const {
+  return {"browse",         "--registry", registry_,  "--socket", socket_,
+          "--call-timeout", callTimeout,  "--script", script};
 }
 
 RunResult TBrowseSessionFixture::Browse(const std::string& script, const std::string& callTimeout) {
   std::string file = (dir_.path() / "session.script").string();
   std::ofstream(file) << script;
-  return RunProgram(PELMORA_PROGRAM, {"browse", "--registry", registry_, "--socket", socket_,
-                                      "--call-timeout", callTimeout, "--script", file});
+  return RunProgram(PELMORA_PROGRAM, BrowseArguments(callTimeout, file));
+}
+
+std::unique_ptr<TBrowseSessionFixture::TLiveSession> TBrowseSessionFixture::BrowseLive(
+    const std::string& callTimeout) {
+  std::string fifo = (dir_.path() / "live.script").string();
+  std::string output = (dir_.path() / "live.out").string();
+  if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("cannot make the script pipe");
+  std::vector<std::string> args = BrowseArguments(callTimeout, fifo);
+  args.insert(args.begin(), PELMORA_PROGRAM);
+  pid_t pid = SpawnProgram(args, output);
+  // Opening blocks until the session opens its end.
+  int script = ::open(fifo.c_str(), O_WRONLY);
+  return std::unique_ptr<TLiveSession>(new TLiveSession(pid, script, output));
+}
+
+TBrowseSessionFixture::TLiveSession::TLiveSession(pid_t pid, int script, std::string output)
+    : pid_(pid), script_(script), output_(std::move(output)) {}
+
+TBrowseSessionFixture::TLiveSession::~TLiveSession() {
+  if (script_ >= 0) ::close(script_);
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  WaitProgram(pid_);
+}
+
+void TBrowseSessionFixture::TLiveSession::Send(const std::string& lines) {
+  for (std::size_t done = 0; done < lines.size();) {
+    ssize_t wrote = ::write(script_, lines.data() + done, lines.size() - done);
+    if (wrote <= 0) throw std::runtime_error("the session does not read its script");
+    done += static_cast<std::size_t>(wrote);
+  }
+}
+
+std::string TBrowseSessionFixture::TLiveSession::Output() const {
+  std::ifstream in(output_, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool TBrowseSessionFixture::TLiveSession::WaitFor(const std::string& text, int seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (Output().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+RunResult TBrowseSessionFixture::TLiveSession::Finish() {
+  ::close(std::exchange(script_, -1));
+  RunResult result;
+  result.exitCode = WaitProgram(std::exchange(pid_, -1));
+  result.out = Output();
+  return result;
 }
 
 }  // namespace pelmora::test

@@ -5,6 +5,7 @@
 // over pages of tests/data/browse with the session's output collected.
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,20 +21,50 @@ class TBrowseSessionFixture {
 
   // file:// address of a page of tests/data/browse.
   static std::string Page(const std::string& name);
-  // A form card stored for `page` (its action, method and fields as
-  // "name=value" pairs of text inputs), default for all profiles.
+  // One input of a stored card, at the position of its place in the card.
+  struct TStoredInput {
+    std::string name, value, type = "text";
+  };
+  // A form card stored under the page key `page` (its action, method "post"
+  // and inputs), default for all profiles.
   void StoreCard(const std::string& page, const std::string& action,
-                 const std::vector<std::pair<std::string, std::string>>& fields);
+                 const std::vector<TStoredInput>& inputs);
   // Imports a JSON document into the vault (before StartManager).
   void Import(const std::string& json);
   void StartManager();
+  // The names of the form cards stored under the page key `page`.
+  std::vector<std::string> StoredCardNames(const std::string& page);
   pid_t ManagerPid() const { return manager_; }
 
   // Runs the script (one command a line) and answers the session's output.
   RunResult Browse(const std::string& script, const std::string& callTimeout = "2");
 
+  // A session fed while it runs, so that a test can act between its steps.
+  class TLiveSession {
+   public:
+    // Sends commands (each ending with a new line).
+    void Send(const std::string& lines);
+    // Waits until the output holds `text`; false after `seconds`.
+    bool WaitFor(const std::string& text, int seconds = 30);
+    // Ends the script and waits for the session's end.
+    RunResult Finish();
+    ~TLiveSession();
+
+   private:
+    friend class TBrowseSessionFixture;
+    TLiveSession(pid_t pid, int script, std::string output);
+    std::string Output() const;
+
+    pid_t pid_;
+    int script_;
+    std::string output_;
+  };
+  std::unique_ptr<TLiveSession> BrowseLive(const std::string& callTimeout);
+
  private:
   RunResult Manager(const std::vector<std::string>& args);
+  std::vector<std::string> BrowseArguments(const std::string& callTimeout,
+                                           const std::string& script) const;
 
   TempDir dir_;
   std::string registry_, vault_, socket_, password_;

@@ -27,9 +27,9 @@ class BrowseSessionTest : public ::testing::Test {
 };
 
 TEST_F(BrowseSessionTest, APageIsFilledFromItsStoredCard) {
-  session_.StoreCard(TBrowseSessionFixture::Page("login.html"),
-                     TBrowseSessionFixture::Page("welcome.html"),
-                     {{"user", "ada"}, {"password", "secret"}});
+  session_.StoreCard(
+      TBrowseSessionFixture::Page("login.html"), TBrowseSessionFixture::Page("welcome.html"),
+      {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
   session_.StartManager();
   RunResult run = session_.Browse("go " + TBrowseSessionFixture::Page("login.html") + "\nshow\n");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -37,15 +37,24 @@ TEST_F(BrowseSessionTest, APageIsFilledFromItsStoredCard) {
   EXPECT_TRUE(Has(run.out, R"(name="password" value="secret")")) << run.out;
 }
 
-// Disabled: does not pass yet on the session's file: pages (the http demo does).
-TEST_F(BrowseSessionTest, DISABLED_AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
+// The page sends its form to itself: the first automatic submit goes, the
+// second asks first, and "Yes" submits once more.
+TEST_F(BrowseSessionTest, AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
+  // Packed settings: automatic fill and submit on.
   session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
   session_.StoreCard(TBrowseSessionFixture::Page("loop.html"),
-                     TBrowseSessionFixture::Page("loop.html"), {{"email", "ada@example.org"}});
+                     TBrowseSessionFixture::Page("loop.html"),
+                     {{"email", "ada@example.org"}, {"join", "Join", "submit"}});
   session_.StartManager();
-  RunResult run = session_.Browse("go " + TBrowseSessionFixture::Page("loop.html") + "\nshow\n");
+  RunResult run = session_.Browse("go " + TBrowseSessionFixture::Page("loop.html") +
+                                  "\nshow\nsay asked\nanswer click YesButton\nshow\n");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_EQ(CountOf(run.out, "It may well be to get caught in an endless loop."), 1u) << run.out;
+  std::string beforeYes = run.out.substr(0, run.out.find("\nasked"));
+  const std::string warning = "It may well be to get caught in an endless loop.";
+  EXPECT_EQ(CountOf(beforeYes, warning), 1u) << run.out;
+  // Form 1 was submitted by itself, form 2 waited for the answer, form 3 came after it.
+  EXPECT_TRUE(Has(beforeYes, "form 2\n")) << run.out;
+  EXPECT_TRUE(Has(run.out.substr(beforeYes.size()), "form 3\n")) << run.out;
 }
 
 TEST_F(BrowseSessionTest, AFormSubmittedByTheUserIsStoredThroughTheDialog) {
@@ -61,9 +70,9 @@ TEST_F(BrowseSessionTest, AFormSubmittedByTheUserIsStoredThroughTheDialog) {
   EXPECT_TRUE(Has(run.out, R"(name="first_name" value="Grace")")) << run.out;
 }
 
-// Disabled: does not pass yet on the session's file: pages (the http demo does).
-TEST_F(BrowseSessionTest, DISABLED_EveryFrameIsFilledFromStoredFields) {
-  session_.StoreCard(TBrowseSessionFixture::Page("login.html"),
+TEST_F(BrowseSessionTest, EveryFrameIsFilledFromStoredFields) {
+  // The page key is the top page's: what a frame holds is stored under it.
+  session_.StoreCard(TBrowseSessionFixture::Page("frames.html"),
                      TBrowseSessionFixture::Page("welcome.html"),
                      {{"user", "ada"}, {"first_name", "Ada"}});
   session_.StartManager();
@@ -100,36 +109,51 @@ TEST_F(BrowseSessionTest, SubmittedFormsAreStoredAsTheSettingSays) {
     ASSERT_EQ(run.exitCode, 0) << c.page << run.out << run.err;
     EXPECT_TRUE(Has(run.out, c.expected)) << c.page << run.out;
     EXPECT_TRUE(Has(run.out, R"(value="Grace")") || Has(run.out, R"(value="42")")) << run.out;
+    // Neither the user nor the helper named the card: the manager did, after the page's host
+    // (none for a file).
+    EXPECT_EQ(session.StoredCardNames(page), std::vector<std::string>{"Record"}) << c.page;
   }
 }
 
-// Disabled: does not pass yet on the session's file: pages (the http demo does).
-TEST_F(BrowseSessionTest, DISABLED_ABoundFieldIsFilledOnTheNextVisitAndUnmarkedAtTheFirstChange) {
-  session_.Import(R"({"format":"pelmora-vault","version":1,
+TEST_F(BrowseSessionTest, ABoundFieldIsFilledOnTheNextVisitAndUnmarkedAtTheFirstChange) {
+  // Packed settings 121: the defaults and "auto bind", which marks fields filled from a binding.
+  session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"121"},
     "fields":[{"name":"Nickname","group":"Personal"}],
     "profiles":[{"name":"Home","active":true,"values":{"Nickname":["countess"]}}]})");
   session_.StartManager();
   std::string page = TBrowseSessionFixture::Page("register.html");
   RunResult run = session_.Browse("go " + page +
-                                  "\nfocus 1/nick\naction \"Bind field\"\n"
+                                  "\nshow\nfocus name=nick\naction \"Bind field\"\n"
                                   "answer choose TextListBox \"Nickname\"\nanswer click OKButton\n"
                                   "go " +
-                                  page + "\nshow\ntype 1/nick other\nshow\n");
+                                  page + "\nshow\ntype name=nick other\nshow\n");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, R"(name="nick" value="")")) << "not bound yet\n" << run.out;
   EXPECT_TRUE(Has(run.out, R"(name="nick" value="countess" profileField="Nickname")")) << run.out;
-  EXPECT_TRUE(Has(run.out, R"(name="nick" value="other")")) << run.out;
+  EXPECT_TRUE(Has(run.out, "name=\"nick\" value=\"other\"\n")) << run.out;
 }
 
-// Disabled: does not pass yet on the session's file: pages (the http demo does).
-TEST_F(BrowseSessionTest, DISABLED_AStoppedManagerDoesNotStopTheSession) {
+// A manager that takes calls and never answers: the window waits once, says
+// so once, and works again as soon as the manager goes on.
+TEST_F(BrowseSessionTest, AStoppedManagerDoesNotStopTheSession) {
+  session_.StoreCard(
+      TBrowseSessionFixture::Page("login.html"), TBrowseSessionFixture::Page("welcome.html"),
+      {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
   session_.StartManager();
   std::string page = TBrowseSessionFixture::Page("login.html");
   ASSERT_EQ(::kill(session_.ManagerPid(), SIGSTOP), 0);
-  RunResult run = session_.Browse("go " + page + "\nsay still here\n", "0.5");
+  auto live = session_.BrowseLive("0.5");
+  live->Send("go " + page + "\nshow\ngo " + page + "\nsay still here\n");
+  bool wentOn = live->WaitFor("still here");
   ::kill(session_.ManagerPid(), SIGCONT);
-  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_TRUE(Has(run.out, "still here")) << run.out;
-  EXPECT_EQ(CountOf(run.out, "The Pelmora manager does not answer."), 1u) << run.out;
+  ASSERT_TRUE(wentOn);
+  live->Send("say manager again\ngo " + page + "\nshow\n");
+  RunResult run = live->Finish();
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  std::string stopped = run.out.substr(0, run.out.find("manager again"));
+  EXPECT_EQ(CountOf(stopped, "The Pelmora manager does not answer."), 1u) << run.out;
+  EXPECT_FALSE(Has(stopped, R"(value="ada")")) << run.out;
+  EXPECT_TRUE(Has(run.out.substr(stopped.size()), R"(name="user" value="ada")")) << run.out;
 }
 
 }  // namespace
