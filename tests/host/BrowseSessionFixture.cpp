@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engines/chromium/ChromiumProcess.h"
+
 extern char** environ;
 
 namespace pelmora::test {
@@ -48,7 +50,12 @@ void Require(const RunResult& run, const char* what) {
 
 }  // namespace
 
-TBrowseSessionFixture::TBrowseSessionFixture() {
+void TBrowseSessionTest::SetUp() {
+  if (GetParam() == "chromium" && !chromium::ChromiumAvailable())
+    GTEST_SKIP() << "Chromium is not installed (" << chromium::ChromiumExecutable() << ")";
+}
+
+TBrowseSessionFixture::TBrowseSessionFixture(std::string engine) : engine_(std::move(engine)) {
   registry_ = (dir_.path() / "registry").string();
   vault_ = (dir_.path() / "vault.db").string();
   socket_ = (dir_.path() / "run" / "manager.sock").string();
@@ -123,8 +130,9 @@ void TBrowseSessionFixture::StartManager() {
 RunResult TBrowseSessionFixture::Browse(const std::string& script, const std::string& callTimeout) {
   std::string file = (dir_.path() / "session.script").string();
   std::ofstream(file) << script;
-  return RunProgram(PELMORA_PROGRAM, {"browse", "--registry", registry_, "--socket", socket_,
-                                      "--call-timeout", callTimeout, "--script", file});
+  return RunProgram(PELMORA_PROGRAM,
+                    {"browse", "--engine", engine_, "--headless", "--registry", registry_,
+                     "--socket", socket_, "--call-timeout", callTimeout, "--script", file});
 }
 
 }  // namespace pelmora::test

@@ -1,4 +1,4 @@
-// Sessions on the embedded browser with the real module and a real manager:
+// Sessions on either engine with the real module and a real manager:
 // the helper fills, submits, stores and binds as the user's settings say,
 // dialogs are answered through the console, and a manager that stops
 // answering does not stop the session.
@@ -21,12 +21,12 @@ std::size_t CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
-class BrowseSessionTest : public ::testing::Test {
+class BrowseSessionTest : public TBrowseSessionTest {
  protected:
-  TBrowseSessionFixture session_;
+  TBrowseSessionFixture session_{GetParam()};
 };
 
-TEST_F(BrowseSessionTest, APageIsFilledFromItsStoredCard) {
+TEST_P(BrowseSessionTest, APageIsFilledFromItsStoredCard) {
   session_.StoreCard(TBrowseSessionFixture::Page("login.html"),
                      TBrowseSessionFixture::Page("welcome.html"),
                      {{"user", "ada"}, {"password", "secret"}});
@@ -38,7 +38,7 @@ TEST_F(BrowseSessionTest, APageIsFilledFromItsStoredCard) {
 }
 
 // Disabled: does not pass yet on the session's file: pages (the http demo does).
-TEST_F(BrowseSessionTest, DISABLED_AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
+TEST_P(BrowseSessionTest, DISABLED_AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
   session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
   session_.StoreCard(TBrowseSessionFixture::Page("loop.html"),
                      TBrowseSessionFixture::Page("loop.html"), {{"email", "ada@example.org"}});
@@ -48,7 +48,7 @@ TEST_F(BrowseSessionTest, DISABLED_AutomaticSubmitGoesOnceThenAsksAboutTheLoop) 
   EXPECT_EQ(CountOf(run.out, "It may well be to get caught in an endless loop."), 1u) << run.out;
 }
 
-TEST_F(BrowseSessionTest, AFormSubmittedByTheUserIsStoredThroughTheDialog) {
+TEST_P(BrowseSessionTest, AFormSubmittedByTheUserIsStoredThroughTheDialog) {
   session_.StartManager();
   std::string page = TBrowseSessionFixture::Page("register.html");
   RunResult run = session_.Browse("go " + page +
@@ -62,7 +62,7 @@ TEST_F(BrowseSessionTest, AFormSubmittedByTheUserIsStoredThroughTheDialog) {
 }
 
 // Disabled: does not pass yet on the session's file: pages (the http demo does).
-TEST_F(BrowseSessionTest, DISABLED_EveryFrameIsFilledFromStoredFields) {
+TEST_P(BrowseSessionTest, DISABLED_EveryFrameIsFilledFromStoredFields) {
   session_.StoreCard(TBrowseSessionFixture::Page("login.html"),
                      TBrowseSessionFixture::Page("welcome.html"),
                      {{"user", "ada"}, {"first_name", "Ada"}});
@@ -76,21 +76,25 @@ TEST_F(BrowseSessionTest, DISABLED_EveryFrameIsFilledFromStoredFields) {
 // How a submitted form is stored, by the on-submit setting (packed settings
 // with the automatic fill on: 89 asks in the store dialog, 153 stores
 // silently under a name the manager gives) and by how the form was sent.
-TEST_F(BrowseSessionTest, SubmittedFormsAreStoredAsTheSettingSays) {
+TEST_P(BrowseSessionTest, SubmittedFormsAreStoredAsTheSettingSays) {
   struct Case {
     const char* settings;
     const char* page;
     const char* steps;
     const char* expected;
+    bool nativeOnly = false;
   } cases[] = {
       {"89", "register.html", "type 1/first_name Grace\nsubmit 1\nanswer click Button1\n",
        "dialog PMStoreDialog closed"},
       {"153", "register.html", "type 1/first_name Grace\nsubmit 1\n", ""},
+      // A form posted to a file: address carries its body only on the
+      // embedded browser: a real browser sends it as a plain navigation.
       {"89", "scripted-post.html", "type 1/code 42\nsubmit 1\nanswer Yes\nanswer click Button1\n",
-       "message answered"},
+       "message answered", true},
   };
   for (const Case& c : cases) {
-    TBrowseSessionFixture session;
+    if (c.nativeOnly && GetParam() != "native") continue;
+    TBrowseSessionFixture session(GetParam());
     session.Import(
         std::string(R"({"format":"pelmora-vault","version":1,"settings":{"settings":")") +
         c.settings + R"("}})");
@@ -104,7 +108,7 @@ TEST_F(BrowseSessionTest, SubmittedFormsAreStoredAsTheSettingSays) {
 }
 
 // Disabled: does not pass yet on the session's file: pages (the http demo does).
-TEST_F(BrowseSessionTest, DISABLED_ABoundFieldIsFilledOnTheNextVisitAndUnmarkedAtTheFirstChange) {
+TEST_P(BrowseSessionTest, DISABLED_ABoundFieldIsFilledOnTheNextVisitAndUnmarkedAtTheFirstChange) {
   session_.Import(R"({"format":"pelmora-vault","version":1,
     "fields":[{"name":"Nickname","group":"Personal"}],
     "profiles":[{"name":"Home","active":true,"values":{"Nickname":["countess"]}}]})");
@@ -121,7 +125,7 @@ TEST_F(BrowseSessionTest, DISABLED_ABoundFieldIsFilledOnTheNextVisitAndUnmarkedA
 }
 
 // Disabled: does not pass yet on the session's file: pages (the http demo does).
-TEST_F(BrowseSessionTest, DISABLED_AStoppedManagerDoesNotStopTheSession) {
+TEST_P(BrowseSessionTest, DISABLED_AStoppedManagerDoesNotStopTheSession) {
   session_.StartManager();
   std::string page = TBrowseSessionFixture::Page("login.html");
   ASSERT_EQ(::kill(session_.ManagerPid(), SIGSTOP), 0);
@@ -131,6 +135,8 @@ TEST_F(BrowseSessionTest, DISABLED_AStoppedManagerDoesNotStopTheSession) {
   EXPECT_TRUE(Has(run.out, "still here")) << run.out;
   EXPECT_EQ(CountOf(run.out, "The Pelmora manager does not answer."), 1u) << run.out;
 }
+
+PELMORA_SESSIONS_ON_BOTH_ENGINES(BrowseSessionTest);
 
 }  // namespace
 }  // namespace pelmora::test
