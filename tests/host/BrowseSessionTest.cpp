@@ -37,6 +37,21 @@ TEST_P(BrowseSessionTest, APageIsFilledFromItsStoredCard) {
   EXPECT_TRUE(Has(run.out, R"(name="password" value="secret")")) << run.out;
 }
 
+// A page's new window is a window of the session with its own thread and
+// helper: it is filled from its stored card while the opener stays.
+TEST_P(BrowseSessionTest, AWindowAPageOpensHasAHelperOfItsOwn) {
+  std::string login = TBrowseSessionFixture::Page("login.html");
+  session_.StoreCard(login, TBrowseSessionFixture::Page("welcome.html"),
+                     {{"user", "ada"}, {"password", "secret"}});
+  session_.StartManager();
+  RunResult run = session_.Browse("go " + TBrowseSessionFixture::Page("opener.html") +
+                                  "\nclick #open\nwindows\nwindow 2\nshow\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "window 2 opened: " + login)) << run.out;
+  EXPECT_TRUE(Has(run.out, R"(name="user" value="ada")")) << run.out;
+  EXPECT_TRUE(Has(run.out, "\"Opener\"")) << run.out;
+}
+
 // Disabled: does not pass yet on the session's file: pages (the http demo does).
 TEST_P(BrowseSessionTest, DISABLED_AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
   session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");

@@ -35,6 +35,8 @@ class TTab : public std::enable_shared_from_this<TTab> {
   void Close();
 
   TChromiumHost& Host() { return host_; }
+  // The DevTools target id of the tab's page.
+  const std::string& TargetId() const { return target_.targetId; }
   ComPtr<TBrowser> Top() const { return top_; }
   // A call in one of the tab's sessions; failures become dom errors
   // (kElementGone once Chromium is gone).
@@ -57,6 +59,7 @@ class TTab : public std::enable_shared_from_this<TTab> {
   using Handler = void (TTab::*)(const Event&);
 
   void SetUpSession(const std::string& sessionId, bool resume);
+  void WatchPopups();
   void Enqueue(Event event);
   void Drain();
   void Handle(const Event& event);
@@ -87,6 +90,7 @@ class TTab : public std::enable_shared_from_this<TTab> {
   void OnContextCreated(const Event& event);
   void OnContextDestroyed(const Event& event);
   void OnBindingCalled(const Event& event);
+  void OnWindowOpen(const Event& event);
 
   static const std::map<std::string, Handler>& Handlers();
 
@@ -95,6 +99,7 @@ class TTab : public std::enable_shared_from_this<TTab> {
   ComPtr<TBrowser> top_;
   std::map<std::string, ComPtr<TBrowser>> frames_;
   std::map<std::string, TConnection::SubscriptionId> sessions_;
+  std::optional<TConnection::SubscriptionId> popups_;
   // (session, context) -> frame, for our world's contexts.
   std::map<std::pair<std::string, std::int64_t>, std::string> contexts_;
   mutable std::mutex queueMutex_;

@@ -128,6 +128,29 @@ void TTab::FireNewWindow(const std::u16string& url,
   window->Navigate(url, Variant(), Variant(), PostVariant(body), Variant(headers));
 }
 
+void TTab::WatchPopups() {
+  // A window the page opens is announced (Page.windowOpen) and made as our
+  // own window, after NewWindow2 and on the thread its sinks choose; the
+  // tab Chromium made for it would be a second, unwatched one, so it goes
+  // at once. Chromium tells of new targets only while they are discovered.
+  auto& connection = host_.Connection();
+  Post("Target.setDiscoverTargets", {{"discover", true}}, {});
+  popups_ = connection.Subscribe(
+      {}, [&connection, opener = target_.targetId](const std::string& method, const Json& params) {
+        if (method != "Target.targetCreated") return;
+        const Json& info = params["targetInfo"];
+        if (info.value("type", std::string()) != "page" ||
+            info.value("openerId", std::string()) != opener)
+          return;
+        connection.CallAsync("Target.closeTarget", {{"targetId", info["targetId"]}}, {},
+                             [](const Json&, std::exception_ptr) {});
+      });
+}
+
+void TTab::OnWindowOpen(const Event& event) {
+  FireNewWindow(com::ToWide(event.params.value("url", std::string())), std::nullopt, u"");
+}
+
 void TTab::Navigate(TBrowser& browser, const std::u16string& url, std::int32_t flags,
                     const std::u16string& target, std::optional<std::vector<std::uint8_t>> body,
                     const std::u16string& headers) {
