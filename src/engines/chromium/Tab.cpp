@@ -61,10 +61,14 @@ void TTab::SetUpSession(const std::string& sessionId, bool resume) {
   Post("Page.addScriptToEvaluateOnNewDocument",
        {{"source", IsolatedWorldScript()}, {"worldName", kWorldName}, {"runImmediately", true}},
        sessionId);
+  Post("Log.enable", {}, sessionId);
   Post("Fetch.enable",
        {{"patterns",
-         Json::array({Json{
-             {"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}}})}},
+         Json::array(
+             {Json{{"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}},
+              Json{{"urlPattern", "*"},
+                   {"resourceType", "Document"},
+                   {"requestStage", "Response"}}})}},
        sessionId);
   Call("Target.setAutoAttach",
        {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}}, sessionId);
@@ -117,6 +121,8 @@ const std::map<std::string, TTab::Handler>& TTab::Handlers() {
       {"Runtime.executionContextDestroyed", &TTab::OnContextDestroyed},
       {"Runtime.bindingCalled", &TTab::OnBindingCalled},
       {"Page.windowOpen", &TTab::OnWindowOpen},
+      {"Page.frameRequestedNavigation", &TTab::OnNavigationRequested},
+      {"Log.entryAdded", &TTab::OnLogEntry},
   };
   return handlers;
 }

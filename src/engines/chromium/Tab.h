@@ -75,6 +75,12 @@ class TTab : public std::enable_shared_from_this<TTab> {
   void Complete(TBrowser& browser);
   // NavigateComplete2 and DocumentComplete: (browser, URL).
   void FireBrowserEvent(com::DISPID id, TBrowser& browser, const std::u16string& url);
+  void FireNavigateError(TBrowser& browser, const std::u16string& url, std::int32_t status,
+                         const std::string& reason);
+  // Whether `browser` may not show a file that a page (`asking`) asks for;
+  // NavigateError tells the sinks when it may not.
+  bool RefusesFile(TBrowser& browser, TBrowser* asking, const std::u16string& url);
+  void OnResponsePaused(TBrowser& browser, const Event& event);
   void ResumeRequest(TBrowser& browser, const Event& event,
                      const std::optional<TBrowser::Announced>& announced);
   void FailRequest(TBrowser& browser, const Event& event);
@@ -91,6 +97,8 @@ class TTab : public std::enable_shared_from_this<TTab> {
   void OnContextDestroyed(const Event& event);
   void OnBindingCalled(const Event& event);
   void OnWindowOpen(const Event& event);
+  void OnLogEntry(const Event& event);
+  void OnNavigationRequested(const Event& event);
 
   static const std::map<std::string, Handler>& Handlers();
 

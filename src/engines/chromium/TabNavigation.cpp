@@ -18,10 +18,6 @@ std::u16string Trimmed(const std::u16string& text) {
   return text.substr(first, text.find_last_not_of(u" \t\r\n\f") - first + 1);
 }
 
-bool HasScheme(const std::u16string& url, std::u16string_view scheme) {
-  return AsciiLower(url.substr(0, scheme.size())) == scheme;
-}
-
 // Addresses a browser window shows; others (mailto:) belong to other programs.
 bool Loadable(const std::u16string& url) {
   for (auto scheme : {u"http:", u"https:", u"file:", u"about:", u"data:"})
@@ -148,7 +144,9 @@ void TTab::WatchPopups() {
 }
 
 void TTab::OnWindowOpen(const Event& event) {
-  FireNewWindow(com::ToWide(event.params.value("url", std::string())), std::nullopt, u"");
+  auto url = com::ToWide(event.params.value("url", std::string()));
+  if (RefusesFile(*top_, top_.get(), url)) return;
+  FireNewWindow(url, std::nullopt, u"");
 }
 
 void TTab::Navigate(TBrowser& browser, const std::u16string& url, std::int32_t flags,
@@ -160,6 +158,7 @@ void TTab::Navigate(TBrowser& browser, const std::u16string& url, std::int32_t f
   if (HasScheme(address, u"javascript:")) return;
   TBrowser* destination = (flags & dom::navOpenInNewWindow) ? nullptr : TargetOf(browser, target);
   if (!destination) return FireNewWindow(address, body, headers);
+  if (RefusesFile(*destination, destination->Parent(), address)) return;
   if (!FireBeforeNavigate(*destination, address, flags, body, headers)) return;
   if (!Loadable(address)) return;
   destination->announced = TBrowser::Announced{address, std::move(body), headers};
@@ -241,12 +240,16 @@ void TTab::ResumeRequest(TBrowser& browser, const Event& event,
 
 void TTab::OnRequestPaused(const Event& event) {
   const Json& request = event.params["request"];
+  bool response =
+      event.params.contains("responseStatusCode") || event.params.contains("responseErrorReason");
   TBrowser* browser = FindFrame(event.params.value("frameId", std::string()));
   if (!browser) {
-    Post("Fetch.continueRequest", {{"requestId", event.params["requestId"]}}, event.sessionId);
+    Post(response ? "Fetch.continueResponse" : "Fetch.continueRequest",
+         {{"requestId", event.params["requestId"]}}, event.sessionId);
     return;
   }
   ComPtr<TBrowser> keep(browser);
+  if (response) return OnResponsePaused(*browser, event);
   std::string networkId = event.params.value("networkId", std::string());
   // A redirect of a navigation that was announced already.
   if (!networkId.empty() && browser->heldRequest == networkId)
