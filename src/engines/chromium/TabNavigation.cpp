@@ -165,6 +165,7 @@ void TTab::Navigate(TBrowser& browser, const std::u16string& url, std::int32_t f
   destination->navigating = true;
   destination->navigationRoot = true;
   destination->loadError.clear();
+  destination->refreshing = false;
   ++navigateCalls_;
   std::weak_ptr<TTab> weak = weak_from_this();
   std::string frameId = destination->FrameId();
@@ -193,6 +194,7 @@ void TTab::Navigate(TBrowser& browser, const std::u16string& url, std::int32_t f
 
 void TTab::FailRequest(TBrowser& browser, const Event& event) {
   browser.navigating = !browser.completed;
+  browser.refreshing = false;
   Post("Fetch.failRequest", {{"requestId", event.params["requestId"]}, {"errorReason", "Aborted"}},
        event.sessionId);
 }
@@ -228,6 +230,12 @@ void TTab::ResumeRequest(TBrowser& browser, const Event& event,
     }
     Post("Fetch.continueRequest", params, event.sessionId);
     return;
+  }
+  FireNavigateError(browser, url, dom::kNavigationFailed,
+                    "cannot load " + com::ToUtf8(url) + ": not available here");
+  if (browser.refreshing) {
+    browser.heldRequest.clear();
+    return FailRequest(browser, event);
   }
   browser.loadError = u"cannot load " + url + u": not available here";
   Post("Fetch.fulfillRequest",
@@ -291,6 +299,7 @@ void TTab::OnFrameNavigated(const Event& event) {
                                                    : frame.value("url", std::string()) +
                                                          frame.value("urlFragment", std::string()));
   browser->heldRequest.clear();
+  browser->refreshing = false;
   browser->ShowDocument(url, com::ToWide(frame.value("name", std::string())));
   FireBrowserEvent(dom::DISPID_NAVIGATECOMPLETE2, *browser, url);
 }
