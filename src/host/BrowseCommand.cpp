@@ -1,5 +1,6 @@
-// `pelmora browse [URL|FILE]`: a browsing session on the embedded browser with
-// the registered browser helpers in every window, driven from a line console.
+// `pelmora browse [URL|FILE] [--engine native|chromium]`: a browsing session
+// with the registered browser helpers in every window, driven from a line
+// console.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "host/ManagerStart.h"
 #include "host/PageLoading.h"
 #include "host/RegistryOption.h"
+#include "host/WindowFactory.h"
 #include "platform/com/RegistryFile.h"
 
 namespace pelmora::host {
@@ -25,7 +27,14 @@ struct BrowseOptions {
   std::string passwordFile;
   double callTimeout = 0;
   bool startManager = false;
+  EngineKind engine = EngineKind::Native;
+  bool headless = false;
 };
+
+// Chromium shows windows only where there is a display to show them on.
+bool Headless(const BrowseOptions& options) {
+  return options.headless || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"));
+}
 
 constexpr const char* kConsoleHelp =
     "The session reads one command a line from standard input (or --script FILE): "
@@ -71,13 +80,16 @@ void Browse(const BrowseOptions& options, HostContext& context) {
     if (!script) throw CommandError("cannot open " + options.script);
   }
   std::u16string first = options.page.empty() ? u"" : PageAddress(options.page);
+  TEngineOptions engine;
+  engine.headless = Headless(options);
+  auto factory = MakeWindowFactory(options.engine, engine);
   auto manager =
       options.startManager ? TStartedManager::StartIfNone(options.passwordFile) : nullptr;
   TSessionOutput output(std::cout);
   int failures = 0;
   {
     TBrowseSession session(
-        MakeNativeWindowFactory(), std::make_unique<THelperClasses>(registry), output,
+        std::move(factory), std::make_unique<THelperClasses>(registry), output,
         [&output](int number) {
           return std::make_unique<TConsolePresenter>([&output, number](const std::string& text) {
             output.Line("window " + std::to_string(number) + ": " + text);
@@ -99,9 +111,12 @@ void Browse(const BrowseOptions& options, HostContext& context) {
 void Install(CLI::App& app, HostContext& context) {
   auto options = std::make_shared<BrowseOptions>();
   auto* command = app.add_subcommand(
-      "browse", "Browse on the embedded browser with the registered helpers, from a line console");
+      "browse", "Browse with the registered helpers in every window, from a line console");
   command->add_option("page", options->page, "First page: address or file name");
   command->add_option("--script", options->script, "Read the console's commands from FILE");
+  AddEngineOption(*command, options->engine);
+  command->add_flag("--headless", options->headless,
+                    "Chromium: no windows (so without a display anyway)");
   AddRegistryOption(*command, options->registry);
   command->add_option(
       "--socket", options->socket,

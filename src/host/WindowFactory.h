@@ -5,7 +5,9 @@
 // until its pages have loaded.
 #include <chrono>
 #include <memory>
+#include <string>
 
+#include "host/engine/BrowserEngine.h"
 #include "platform/dom/Browser.h"
 #include "platform/win/MessageLoop.h"
 
@@ -20,6 +22,9 @@ class IBrowserWindow {
   virtual bool WaitUntilIdle(std::chrono::milliseconds timeout) = 0;
   // Why the last page of the window could not be loaded; empty when it was.
   virtual std::u16string LoadError() = 0;
+  // The DevTools target id of a Chromium window's tab, by which a desktop
+  // finds the window; empty on the embedded browser.
+  virtual std::string TargetId() = 0;
 };
 
 class IWindowFactory {
@@ -29,7 +34,9 @@ class IWindowFactory {
   virtual std::unique_ptr<IBrowserWindow> CreateWindow(win::TMessageLoop& loop) = 0;
 };
 
-// The embedded browser.
-std::unique_ptr<IWindowFactory> MakeNativeWindowFactory();
+// Windows of the engine. For Chromium the factory starts one Chromium at once
+// (headless or with windows, as the options say) unless the options bring a
+// running one; it throws std::runtime_error with one line when it cannot.
+std::unique_ptr<IWindowFactory> MakeWindowFactory(EngineKind kind, TEngineOptions options = {});
 
 }  // namespace pelmora::host

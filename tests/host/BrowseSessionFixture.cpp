@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "engines/chromium/ChromiumProcess.h"
 #include "support/Spawn.h"
 
 namespace pelmora::test {
@@ -51,7 +52,12 @@ void Require(const RunResult& run, const char* what) {
 
 }  // namespace
 
-TBrowseSessionFixture::TBrowseSessionFixture() {
+void TBrowseSessionTest::SetUp() {
+  if (GetParam() == "chromium" && !chromium::ChromiumAvailable())
+    GTEST_SKIP() << "Chromium is not installed (" << chromium::ChromiumExecutable() << ")";
+}
+
+TBrowseSessionFixture::TBrowseSessionFixture(std::string engine) : engine_(std::move(engine)) {
   registry_ = (dir_.path() / "registry").string();
   vault_ = (dir_.path() / "vault.db").string();
   socket_ = (dir_.path() / "run" / "manager.sock").string();
@@ -129,8 +135,8 @@ void TBrowseSessionFixture::StartManager() {
 
 std::vector<std::string> TBrowseSessionFixture::BrowseArguments(const std::string& callTimeout,
                                                                 const std::string& script) const {
-  return {"browse",         "--registry", registry_,  "--socket", socket_,
-          "--call-timeout", callTimeout,  "--script", script};
+  return {"browse",   "--engine",       engine_,     "--headless", "--registry", registry_,
+          "--socket", socket_,          "--call-timeout", callTimeout, "--script",   script};
 }
 
 RunResult TBrowseSessionFixture::Browse(const std::string& script, const std::string& callTimeout) {

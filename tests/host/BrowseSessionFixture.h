@@ -2,7 +2,9 @@
 // A browsing session against a real manager in a temporary directory: the
 // vault made with a password file, the module registered in a private
 // registry, a manager serving the vault, and `pelmora browse --script` run
-// over pages of tests/data/browse with the session's output collected.
+// over pages of tests/data/browse with the session's output collected, on
+// the embedded browser or on a headless Chromium.
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -16,7 +18,8 @@ namespace pelmora::test {
 
 class TBrowseSessionFixture {
  public:
-  TBrowseSessionFixture();
+  // `engine` is "native" or "chromium".
+  explicit TBrowseSessionFixture(std::string engine = "native");
   ~TBrowseSessionFixture();
 
   // file:// address of a page of tests/data/browse.
@@ -67,8 +70,20 @@ class TBrowseSessionFixture {
                                            const std::string& script) const;
 
   TempDir dir_;
+  std::string engine_;
   std::string registry_, vault_, socket_, password_;
   pid_t manager_ = -1;
 };
+
+// A suite of sessions that hold on any browser, run on both engines; the
+// Chromium half skips where Chromium is not installed.
+class TBrowseSessionTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override;
+};
+
+#define PELMORA_SESSIONS_ON_BOTH_ENGINES(Suite)                                     \
+  INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values("native", "chromium"), \
+                           [](const auto& info) { return info.param; })
 
 }  // namespace pelmora::test

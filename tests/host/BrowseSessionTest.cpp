@@ -1,4 +1,4 @@
-// Sessions on the embedded browser with the real module and a real manager:
+// Sessions on either engine with the real module and a real manager:
 // the helper fills, submits, stores and binds as the user's settings say,
 // dialogs are answered through the console, and a manager that stops
 // answering does not stop the session.
@@ -21,12 +21,12 @@ std::size_t CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
-class BrowseSessionTest : public ::testing::Test {
+class BrowseSessionTest : public TBrowseSessionTest {
  protected:
-  TBrowseSessionFixture session_;
+  TBrowseSessionFixture session_{GetParam()};
 };
 
-TEST_F(BrowseSessionTest, APageIsFilledFromItsStoredCard) {
+TEST_P(BrowseSessionTest, APageIsFilledFromItsStoredCard) {
   session_.StoreCard(
       TBrowseSessionFixture::Page("login.html"), TBrowseSessionFixture::Page("welcome.html"),
       {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
@@ -37,9 +37,25 @@ TEST_F(BrowseSessionTest, APageIsFilledFromItsStoredCard) {
   EXPECT_TRUE(Has(run.out, R"(name="password" value="secret")")) << run.out;
 }
 
+// A page's new window is a window of the session with its own thread and
+// helper: it is filled from its stored card while the opener stays.
+TEST_P(BrowseSessionTest, AWindowAPageOpensHasAHelperOfItsOwn) {
+  std::string login = TBrowseSessionFixture::Page("login.html");
+  session_.StoreCard(
+      login, TBrowseSessionFixture::Page("welcome.html"),
+      {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
+  session_.StartManager();
+  RunResult run = session_.Browse("go " + TBrowseSessionFixture::Page("opener.html") +
+                                  "\nclick #open\nwindows\nwindow 2\nshow\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "window 2 opened: " + login)) << run.out;
+  EXPECT_TRUE(Has(run.out, R"(name="user" value="ada")")) << run.out;
+  EXPECT_TRUE(Has(run.out, "\"Opener\"")) << run.out;
+}
+
 // The page sends its form to itself: the first automatic submit goes, the
 // second asks first, and "Yes" submits once more.
-TEST_F(BrowseSessionTest, AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
+TEST_P(BrowseSessionTest, AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
   // Packed settings: automatic fill and submit on.
   session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
   session_.StoreCard(TBrowseSessionFixture::Page("loop.html"),
@@ -57,7 +73,7 @@ TEST_F(BrowseSessionTest, AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
   EXPECT_TRUE(Has(run.out.substr(beforeYes.size()), "form 3\n")) << run.out;
 }
 
-TEST_F(BrowseSessionTest, AFormSubmittedByTheUserIsStoredThroughTheDialog) {
+TEST_P(BrowseSessionTest, AFormSubmittedByTheUserIsStoredThroughTheDialog) {
   session_.StartManager();
   std::string page = TBrowseSessionFixture::Page("register.html");
   RunResult run = session_.Browse("go " + page +
@@ -70,7 +86,7 @@ TEST_F(BrowseSessionTest, AFormSubmittedByTheUserIsStoredThroughTheDialog) {
   EXPECT_TRUE(Has(run.out, R"(name="first_name" value="Grace")")) << run.out;
 }
 
-TEST_F(BrowseSessionTest, EveryFrameIsFilledFromStoredFields) {
+TEST_P(BrowseSessionTest, EveryFrameIsFilledFromStoredFields) {
   // The page key is the top page's: what a frame holds is stored under it.
   session_.StoreCard(TBrowseSessionFixture::Page("frames.html"),
                      TBrowseSessionFixture::Page("welcome.html"),
@@ -85,21 +101,25 @@ TEST_F(BrowseSessionTest, EveryFrameIsFilledFromStoredFields) {
 // How a submitted form is stored, by the on-submit setting (packed settings
 // with the automatic fill on: 89 asks in the store dialog, 153 stores
 // silently under a name the manager gives) and by how the form was sent.
-TEST_F(BrowseSessionTest, SubmittedFormsAreStoredAsTheSettingSays) {
+TEST_P(BrowseSessionTest, SubmittedFormsAreStoredAsTheSettingSays) {
   struct Case {
     const char* settings;
     const char* page;
     const char* steps;
     const char* expected;
+    bool nativeOnly = false;
   } cases[] = {
       {"89", "register.html", "type 1/first_name Grace\nsubmit 1\nanswer click Button1\n",
        "dialog PMStoreDialog closed"},
       {"153", "register.html", "type 1/first_name Grace\nsubmit 1\n", ""},
+      // A form posted to a file: address carries its body only on the
+      // embedded browser: a real browser sends it as a plain navigation.
       {"89", "scripted-post.html", "type 1/code 42\nsubmit 1\nanswer Yes\nanswer click Button1\n",
-       "message answered"},
+       "message answered", true},
   };
   for (const Case& c : cases) {
-    TBrowseSessionFixture session;
+    if (c.nativeOnly && GetParam() != "native") continue;
+    TBrowseSessionFixture session(GetParam());
     session.Import(
         std::string(R"({"format":"pelmora-vault","version":1,"settings":{"settings":")") +
         c.settings + R"("}})");
@@ -115,7 +135,7 @@ TEST_F(BrowseSessionTest, SubmittedFormsAreStoredAsTheSettingSays) {
   }
 }
 
-TEST_F(BrowseSessionTest, ABoundFieldIsFilledOnTheNextVisitAndUnmarkedAtTheFirstChange) {
+TEST_P(BrowseSessionTest, ABoundFieldIsFilledOnTheNextVisitAndUnmarkedAtTheFirstChange) {
   // Packed settings 121: the defaults and "auto bind", which marks fields filled from a binding.
   session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"121"},
     "fields":[{"name":"Nickname","group":"Personal"}],
@@ -135,7 +155,7 @@ TEST_F(BrowseSessionTest, ABoundFieldIsFilledOnTheNextVisitAndUnmarkedAtTheFirst
 
 // A manager that takes calls and never answers: the window waits once, says
 // so once, and works again as soon as the manager goes on.
-TEST_F(BrowseSessionTest, AStoppedManagerDoesNotStopTheSession) {
+TEST_P(BrowseSessionTest, AStoppedManagerDoesNotStopTheSession) {
   session_.StoreCard(
       TBrowseSessionFixture::Page("login.html"), TBrowseSessionFixture::Page("welcome.html"),
       {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
@@ -155,6 +175,8 @@ TEST_F(BrowseSessionTest, AStoppedManagerDoesNotStopTheSession) {
   EXPECT_FALSE(Has(stopped, R"(value="ada")")) << run.out;
   EXPECT_TRUE(Has(run.out.substr(stopped.size()), R"(name="user" value="ada")")) << run.out;
 }
+
+PELMORA_SESSIONS_ON_BOTH_ENGINES(BrowseSessionTest);
 
 }  // namespace
 }  // namespace pelmora::test

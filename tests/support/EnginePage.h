@@ -39,9 +39,10 @@ inline std::string EngineSkipReason(host::EngineKind kind) {
 
 class TEnginePage {
  public:
-  explicit TEnginePage(host::EngineKind kind) {
+  // Pages come from memory only, unless the network is allowed.
+  explicit TEnginePage(host::EngineKind kind, bool allowNetwork = false) {
     host::TEngineOptions options;
-    options.allowNetwork = false;
+    options.allowNetwork = allowNetwork;
     if (kind == host::EngineKind::Chromium) options.chromium = SharedChromium();
     engine = host::MakeBrowserEngine(kind, loop, options);
     browser = engine->CreateBrowser();
@@ -69,6 +70,11 @@ class TEnginePage {
     events_->Route(dom::DISPID_DOCUMENTCOMPLETE, note("DocumentComplete"));
     events_->Route(dom::DISPID_DOWNLOADCOMPLETE, note("DownloadComplete"));
     events_->Route(dom::DISPID_NEWWINDOW2, note("NewWindow2"));
+    events_->Route(dom::DISPID_NAVIGATEERROR, [this](std::span<Variant> args) {
+      log.push_back("NavigateError " + com::ToUtf8(args[1].asString()) + " " +
+                    std::to_string(args[3].asInt32()));
+      return Variant();
+    });
     events_->Connect(ComPtr<com::IUnknown>(browser.get()));
   }
   ~TEnginePage() { events_->Disconnect(); }

@@ -56,6 +56,7 @@ class TBrowser final : public com::Object<dom::IWebBrowser2, com::IConnectionPoi
   bool navigating = false;      // from the request until the load completes
   bool navigationRoot = false;  // this frame's navigation raises DownloadComplete
   bool completed = false;       // DocumentComplete raised for the current page
+  bool refreshing = false;      // the page asked for a refresh (dropped if it fails)
   std::u16string loadError;
 
   // --- IWebBrowser2 ---

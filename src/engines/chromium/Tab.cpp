@@ -15,7 +15,10 @@ TTab::TTab(TChromiumHost& host, TAttachedTarget target) : host_(host), target_(s
 
 TTab::~TTab() { Close(); }
 
-void TTab::Start() { SetUpSession(target_.sessionId, false); }
+void TTab::Start() {
+  WatchPopups();
+  SetUpSession(target_.sessionId, false);
+}
 
 void TTab::Close() {
   if (closed_) return;
@@ -23,6 +26,8 @@ void TTab::Close() {
   auto& connection = host_.Connection();
   for (auto& [session, subscription] : sessions_) connection.Unsubscribe(subscription);
   sessions_.clear();
+  if (popups_) connection.Unsubscribe(*popups_);
+  popups_.reset();
   if (!connection.Closed()) ClosePage(connection, target_.targetId);
   top_->Detach();
   frames_.clear();
@@ -56,10 +61,14 @@ void TTab::SetUpSession(const std::string& sessionId, bool resume) {
   Post("Page.addScriptToEvaluateOnNewDocument",
        {{"source", IsolatedWorldScript()}, {"worldName", kWorldName}, {"runImmediately", true}},
        sessionId);
+  Post("Log.enable", {}, sessionId);
   Post("Fetch.enable",
        {{"patterns",
-         Json::array({Json{
-             {"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}}})}},
+         Json::array(
+             {Json{{"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}},
+              Json{{"urlPattern", "*"},
+                   {"resourceType", "Document"},
+                   {"requestStage", "Response"}}})}},
        sessionId);
   Call("Target.setAutoAttach",
        {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}}, sessionId);
@@ -111,6 +120,9 @@ const std::map<std::string, TTab::Handler>& TTab::Handlers() {
       {"Runtime.executionContextCreated", &TTab::OnContextCreated},
       {"Runtime.executionContextDestroyed", &TTab::OnContextDestroyed},
       {"Runtime.bindingCalled", &TTab::OnBindingCalled},
+      {"Page.windowOpen", &TTab::OnWindowOpen},
+      {"Page.frameRequestedNavigation", &TTab::OnNavigationRequested},
+      {"Log.entryAdded", &TTab::OnLogEntry},
   };
   return handlers;
 }

@@ -35,6 +35,8 @@ class TTab : public std::enable_shared_from_this<TTab> {
   void Close();
 
   TChromiumHost& Host() { return host_; }
+  // The DevTools target id of the tab's page.
+  const std::string& TargetId() const { return target_.targetId; }
   ComPtr<TBrowser> Top() const { return top_; }
   // A call in one of the tab's sessions; failures become dom errors
   // (kElementGone once Chromium is gone).
@@ -57,6 +59,7 @@ class TTab : public std::enable_shared_from_this<TTab> {
   using Handler = void (TTab::*)(const Event&);
 
   void SetUpSession(const std::string& sessionId, bool resume);
+  void WatchPopups();
   void Enqueue(Event event);
   void Drain();
   void Handle(const Event& event);
@@ -72,6 +75,12 @@ class TTab : public std::enable_shared_from_this<TTab> {
   void Complete(TBrowser& browser);
   // NavigateComplete2 and DocumentComplete: (browser, URL).
   void FireBrowserEvent(com::DISPID id, TBrowser& browser, const std::u16string& url);
+  void FireNavigateError(TBrowser& browser, const std::u16string& url, std::int32_t status,
+                         const std::string& reason);
+  // Whether `browser` may not show a file that a page (`asking`) asks for;
+  // NavigateError tells the sinks when it may not.
+  bool RefusesFile(TBrowser& browser, TBrowser* asking, const std::u16string& url);
+  void OnResponsePaused(TBrowser& browser, const Event& event);
   void ResumeRequest(TBrowser& browser, const Event& event,
                      const std::optional<TBrowser::Announced>& announced);
   void FailRequest(TBrowser& browser, const Event& event);
@@ -87,6 +96,9 @@ class TTab : public std::enable_shared_from_this<TTab> {
   void OnContextCreated(const Event& event);
   void OnContextDestroyed(const Event& event);
   void OnBindingCalled(const Event& event);
+  void OnWindowOpen(const Event& event);
+  void OnLogEntry(const Event& event);
+  void OnNavigationRequested(const Event& event);
 
   static const std::map<std::string, Handler>& Handlers();
 
@@ -95,6 +107,7 @@ class TTab : public std::enable_shared_from_this<TTab> {
   ComPtr<TBrowser> top_;
   std::map<std::string, ComPtr<TBrowser>> frames_;
   std::map<std::string, TConnection::SubscriptionId> sessions_;
+  std::optional<TConnection::SubscriptionId> popups_;
   // (session, context) -> frame, for our world's contexts.
   std::map<std::pair<std::string, std::int64_t>, std::string> contexts_;
   mutable std::mutex queueMutex_;

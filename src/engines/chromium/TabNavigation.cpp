@@ -18,10 +18,6 @@ std::u16string Trimmed(const std::u16string& text) {
   return text.substr(first, text.find_last_not_of(u" \t\r\n\f") - first + 1);
 }
 
-bool HasScheme(const std::u16string& url, std::u16string_view scheme) {
-  return AsciiLower(url.substr(0, scheme.size())) == scheme;
-}
-
 // Addresses a browser window shows; others (mailto:) belong to other programs.
 bool Loadable(const std::u16string& url) {
   for (auto scheme : {u"http:", u"https:", u"file:", u"about:", u"data:"})
@@ -128,6 +124,31 @@ void TTab::FireNewWindow(const std::u16string& url,
   window->Navigate(url, Variant(), Variant(), PostVariant(body), Variant(headers));
 }
 
+void TTab::WatchPopups() {
+  // A window the page opens is announced (Page.windowOpen) and made as our
+  // own window, after NewWindow2 and on the thread its sinks choose; the
+  // tab Chromium made for it would be a second, unwatched one, so it goes
+  // at once. Chromium tells of new targets only while they are discovered.
+  auto& connection = host_.Connection();
+  Post("Target.setDiscoverTargets", {{"discover", true}}, {});
+  popups_ = connection.Subscribe(
+      {}, [&connection, opener = target_.targetId](const std::string& method, const Json& params) {
+        if (method != "Target.targetCreated") return;
+        const Json& info = params["targetInfo"];
+        if (info.value("type", std::string()) != "page" ||
+            info.value("openerId", std::string()) != opener)
+          return;
+        connection.CallAsync("Target.closeTarget", {{"targetId", info["targetId"]}}, {},
+                             [](const Json&, std::exception_ptr) {});
+      });
+}
+
+void TTab::OnWindowOpen(const Event& event) {
+  auto url = com::ToWide(event.params.value("url", std::string()));
+  if (RefusesFile(*top_, top_.get(), url)) return;
+  FireNewWindow(url, std::nullopt, u"");
+}
+
 void TTab::Navigate(TBrowser& browser, const std::u16string& url, std::int32_t flags,
                     const std::u16string& target, std::optional<std::vector<std::uint8_t>> body,
                     const std::u16string& headers) {
@@ -137,12 +158,14 @@ void TTab::Navigate(TBrowser& browser, const std::u16string& url, std::int32_t f
   if (HasScheme(address, u"javascript:")) return;
   TBrowser* destination = (flags & dom::navOpenInNewWindow) ? nullptr : TargetOf(browser, target);
   if (!destination) return FireNewWindow(address, body, headers);
+  if (RefusesFile(*destination, destination->Parent(), address)) return;
   if (!FireBeforeNavigate(*destination, address, flags, body, headers)) return;
   if (!Loadable(address)) return;
   destination->announced = TBrowser::Announced{address, std::move(body), headers};
   destination->navigating = true;
   destination->navigationRoot = true;
   destination->loadError.clear();
+  destination->refreshing = false;
   ++navigateCalls_;
   std::weak_ptr<TTab> weak = weak_from_this();
   std::string frameId = destination->FrameId();
@@ -171,6 +194,7 @@ void TTab::Navigate(TBrowser& browser, const std::u16string& url, std::int32_t f
 
 void TTab::FailRequest(TBrowser& browser, const Event& event) {
   browser.navigating = !browser.completed;
+  browser.refreshing = false;
   Post("Fetch.failRequest", {{"requestId", event.params["requestId"]}, {"errorReason", "Aborted"}},
        event.sessionId);
 }
@@ -207,6 +231,12 @@ void TTab::ResumeRequest(TBrowser& browser, const Event& event,
     Post("Fetch.continueRequest", params, event.sessionId);
     return;
   }
+  FireNavigateError(browser, url, dom::kNavigationFailed,
+                    "cannot load " + com::ToUtf8(url) + ": not available here");
+  if (browser.refreshing) {
+    browser.heldRequest.clear();
+    return FailRequest(browser, event);
+  }
   browser.loadError = u"cannot load " + url + u": not available here";
   Post("Fetch.fulfillRequest",
        {{"requestId", requestId},
@@ -218,12 +248,16 @@ void TTab::ResumeRequest(TBrowser& browser, const Event& event,
 
 void TTab::OnRequestPaused(const Event& event) {
   const Json& request = event.params["request"];
+  bool response =
+      event.params.contains("responseStatusCode") || event.params.contains("responseErrorReason");
   TBrowser* browser = FindFrame(event.params.value("frameId", std::string()));
   if (!browser) {
-    Post("Fetch.continueRequest", {{"requestId", event.params["requestId"]}}, event.sessionId);
+    Post(response ? "Fetch.continueResponse" : "Fetch.continueRequest",
+         {{"requestId", event.params["requestId"]}}, event.sessionId);
     return;
   }
   ComPtr<TBrowser> keep(browser);
+  if (response) return OnResponsePaused(*browser, event);
   std::string networkId = event.params.value("networkId", std::string());
   // A redirect of a navigation that was announced already.
   if (!networkId.empty() && browser->heldRequest == networkId)
@@ -265,6 +299,7 @@ void TTab::OnFrameNavigated(const Event& event) {
                                                    : frame.value("url", std::string()) +
                                                          frame.value("urlFragment", std::string()));
   browser->heldRequest.clear();
+  browser->refreshing = false;
   browser->ShowDocument(url, com::ToWide(frame.value("name", std::string())));
   FireBrowserEvent(dom::DISPID_NAVIGATECOMPLETE2, *browser, url);
 }

@@ -27,6 +27,7 @@ class TNativeEngine final : public IBrowserEngine {
   std::u16string LoadError(const com::ComPtr<dom::IWebBrowser2>& browser) override {
     return static_cast<native::TBrowser*>(browser.get())->LoadError();
   }
+  std::string TargetId(const com::ComPtr<dom::IWebBrowser2>&) override { return {}; }
   std::string Failure() const override { return {}; }
 
  private:
@@ -60,6 +61,10 @@ class TChromiumEngine final : public IBrowserEngine {
   std::u16string LoadError(const com::ComPtr<dom::IWebBrowser2>& browser) override {
     return static_cast<chromium::TBrowser*>(browser.get())->loadError;
   }
+  // A tab's main frame is the tab's target.
+  std::string TargetId(const com::ComPtr<dom::IWebBrowser2>& browser) override {
+    return static_cast<chromium::TBrowser*>(browser.get())->Top()->FrameId();
+  }
   std::string Failure() const override {
     auto reason = host_.GoneReason();
     return reason.empty() ? reason : "Chromium is gone: " + reason;
@@ -67,17 +72,20 @@ class TChromiumEngine final : public IBrowserEngine {
 
  private:
   static std::shared_ptr<chromium::TChromium> Start(const TEngineOptions& options) {
-    if (options.chromium) return options.chromium;
-    chromium::TLaunchOptions launch;
-    launch.headless = options.headless;
-    if (!options.headless) launch.profileDirectory = chromium::UserProfileDirectory();
-    return chromium::TChromium::Launch(launch);
+    return options.chromium ? options.chromium : LaunchChromium(options.headless);
   }
 
   chromium::TChromiumHost host_;
 };
 
 }  // namespace
+
+std::shared_ptr<chromium::TChromium> LaunchChromium(bool headless) {
+  chromium::TLaunchOptions launch;
+  launch.headless = headless;
+  if (!headless) launch.profileDirectory = chromium::UserProfileDirectory();
+  return chromium::TChromium::Launch(launch);
+}
 
 std::optional<EngineKind> EngineKindFromName(std::string_view name) {
   if (name == "native") return EngineKind::Native;

@@ -51,9 +51,16 @@ class IBrowserEngine {
   virtual const std::vector<com::ComPtr<dom::IWebBrowser2>>& OpenedWindows() const = 0;
   // Why the browser's last page could not be loaded; empty when it was.
   virtual std::u16string LoadError(const com::ComPtr<dom::IWebBrowser2>& browser) = 0;
+  // The DevTools target id of a top-level browser; empty on the embedded one.
+  virtual std::string TargetId(const com::ComPtr<dom::IWebBrowser2>& browser) = 0;
   // Why the engine cannot go on (Chromium quit or died); empty while it can.
   virtual std::string Failure() const = 0;
 };
+
+// Starts a Chromium for engines to share: headless with a temporary profile,
+// or with windows on the user's own profile. Throws std::runtime_error with
+// one line when Chromium is missing or does not answer.
+std::shared_ptr<chromium::TChromium> LaunchChromium(bool headless);
 
 // Throws std::runtime_error with one line when the engine cannot start
 // (Chromium missing).

@@ -10,6 +10,7 @@
 #include "engines/native/Browser.h"
 #include "support/LocalHttpServer.h"
 #include "support/PageFixture.h"
+#include "support/SafeSchemePages.h"
 #include "support/TempDir.h"
 
 namespace pelmora::native {
@@ -54,17 +55,7 @@ class SafeSchemes : public ::testing::Test {
   }
 
   pelmora::test::TempDir folder;
-  pelmora::test::LocalHttpServer server{{
-      {"/frames", {"<iframe src='" + Secret() + "'></iframe><iframe src='/ok'></iframe>"}},
-      {"/ok", {"<form><input name='q'></form>"}},
-      {"/refresh",
-       {"<meta http-equiv='refresh' content='0; url=" + Secret() + "'><form><input></form>"}},
-      {"/links",
-       {"<a id='link' href='" + Secret() + "'>x</a><a id='blank' target='_blank' href='" +
-        Secret() + "'>y</a><form id='form' method='post' action='" + Secret() +
-        "'><input name='a'><input type='submit' id='go'></form>"}},
-      {"/gone-refresh", {"<meta http-equiv='refresh' content='0; url=/gone'><form><input></form>"}},
-  }};
+  pelmora::test::LocalHttpServer server{pelmora::test::SafeSchemePages(Secret())};
   TPageFixture page{WithNetwork()};
 };
 
