@@ -55,6 +55,8 @@ void TTab::OnBindingCalled(const Event& event) {
   if (!browser || !browser->CurrentDocument()) return;
   ComPtr<TBrowser> keepBrowser(browser);
   ComPtr<TDocument> document(browser->CurrentDocument());
+  // The sinks read the page as the writes made before the event left it.
+  document->Flush();
   Json payload = Json::parse(event.params.value("payload", std::string()), nullptr, false);
   if (!payload.is_object()) return;
   std::string type = payload.value("type", std::string());
