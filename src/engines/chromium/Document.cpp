@@ -37,6 +37,7 @@ void TDocument::Close() {
 
 void TDocument::CheckLive() const {
   if (!browser_) dom::ThrowDomError(dom::kElementGone, "the page is gone");
+  browser_->CheckLive();
 }
 
 void TDocument::ContextDestroyed(std::int64_t context) {
@@ -119,6 +120,9 @@ void TDocument::PostTaskEnd() {
     }
     document->trusted_ = false;
     document->expiryPosted_ = false;
+    // Page code may set values without any event or change of the tree
+    // while no task of ours runs: on such a page the next task reads anew.
+    if (!document->quiet_) document->cache_.Clear();
   });
 }
 
