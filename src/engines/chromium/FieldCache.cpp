@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/com/WideText.h"
+
 namespace pelmora::chromium {
 
 namespace {
@@ -30,19 +32,6 @@ bool ValidName(std::string_view name) {
   });
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The name an escaped attribute stands for: "_" and four lower-case hex
 // digits are one character.
 std::string UnescapeName(std::string_view stored) {
@@ -58,8 +47,8 @@ std::string UnescapeName(std::string_view stored) {
       name += rest[i];
       continue;
     }
-    AppendUtf8(name,
-               static_cast<char32_t>(std::stoul(std::string(rest.substr(i + 1, 4)), nullptr, 16)));
+    auto unit = static_cast<char16_t>(std::stoul(std::string(rest.substr(i + 1, 4)), nullptr, 16));
+    name += com::ToUtf8(std::u16string(1, unit));
     i += 4;
   }
   return name;
@@ -88,7 +77,7 @@ std::vector<std::int64_t> TFieldCache::Following(std::int64_t id) const {
   ids.push_back(position->second.first);
   for (std::size_t i = position->second.second + 1;
        i < controls->size() && ids.size() <= kFirstWindow; ++i)
-    ids.push_back((*controls)[i][0].get<std::int64_t>());
+    if ((*controls)[i].is_array()) ids.push_back((*controls)[i][0].get<std::int64_t>());
   return ids;
 }
 
@@ -100,8 +89,9 @@ std::vector<std::int64_t> TFieldCache::WindowFor(std::int64_t id) {
   if (!controls) return ids;
   for (std::size_t i = position->second.second + 1; i < controls->size() && ids.size() < window_;
        ++i) {
-    auto control = (*controls)[i][0].get<std::int64_t>();
-    if (!records_.contains(control)) ids.push_back(control);
+    const Json& control = (*controls)[i];
+    if (control.is_array() && !records_.contains(control[0].get<std::int64_t>()))
+      ids.push_back(control[0].get<std::int64_t>());
   }
   window_ = std::min(window_ * 2, kLargestWindow);
   return ids;
