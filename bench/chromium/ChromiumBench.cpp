@@ -13,11 +13,11 @@
 #include "bho/FormFields.h"
 #include "bho/FormFilling.h"
 #include "bho/FormScan.h"
-#include "engines/chromium/BrowserHost.h"
 #include "engines/chromium/Chromium.h"
 #include "engines/chromium/Targets.h"
 #include "host/engine/BrowserEngine.h"
 #include "platform/dom/Dom.h"
+#include "support/FormPage.h"
 #include "support/GeneratedForms.h"
 
 namespace {
@@ -74,14 +74,12 @@ void BM_ChromiumFillsAThousandFields(benchmark::State& state) {
   const std::string html = bench::GenerateFillForm(kFillFields);
   auto shared = SharedChromium();
   win::TMessageLoop loop;
-  chromium::TChromiumHost host(loop, shared);
-  const std::u16string url = u"http://bench.example/form.html";
-  host.Pages().AddPage(url, html);
-  auto browser = host.CreateBrowser();
-  browser->Navigate(url);
-  host.WaitUntilIdle(std::chrono::seconds(60));
-  auto document = browser->Document().query<dom::IHTMLDocument2>();
-  auto form = document->Forms()->Item(0).query<dom::IHTMLFormElement>();
+  host::TEngineOptions options;
+  options.allowNetwork = false;
+  options.chromium = shared;
+  auto engine = host::MakeBrowserEngine(host::EngineKind::Chromium, loop, options);
+  auto page = bench::LoadFormPage(*engine, html);
+  auto& form = page.form;
   TTransitFormCard card;
   bho::ReadFormFields(form, nullptr, card.Fields);
   TLexicon lexicon;

@@ -8,8 +8,8 @@
 
 #include "bho/FormFields.h"
 #include "bho/FormFilling.h"
-#include "engines/native/BrowserHost.h"
 #include "platform/win/MessageLoop.h"
+#include "support/FormPage.h"
 #include "support/GeneratedForms.h"
 
 namespace {
@@ -20,14 +20,10 @@ using Clock = std::chrono::steady_clock;
 
 void FillOwnCard(benchmark::State& state) {
   win::TMessageLoop loop;
-  native::TBrowserHost host(loop);
-  const std::u16string url = u"http://bench.example/form.html";
-  host.Fetcher().AddPage(url, bench::GenerateFillForm(static_cast<int>(state.range(0))));
-  auto browser = host.CreateBrowser();
-  browser->Navigate(url);
-  host.WaitUntilIdle(std::chrono::seconds(60));
-  auto document = browser->Document().query<dom::IHTMLDocument2>();
-  auto form = document->Forms()->Item(0).query<dom::IHTMLFormElement>();
+  auto engine = host::MakeBrowserEngine(host::EngineKind::Native, loop);
+  auto page =
+      bench::LoadFormPage(*engine, bench::GenerateFillForm(static_cast<int>(state.range(0))));
+  auto& form = page.form;
   TTransitFormCard card;
   ReadFormFields(form, nullptr, card.Fields);
   TLexicon lexicon;
