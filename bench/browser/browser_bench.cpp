@@ -10,30 +10,12 @@
 #include "bho/FormScan.h"
 #include "engines/native/BrowserHost.h"
 #include "platform/dom/Dom.h"
+#include "support/GeneratedForms.h"
 
 namespace {
 
 using namespace pelmora;
 using Clock = std::chrono::steady_clock;
-
-// One form of 5,000 inputs and 200 lists of 50 options each.
-std::string GeneratePage() {
-  std::string page =
-      "<!DOCTYPE html><html><head><title>Large form</title></head><body><form action='save' "
-      "method='post'>";
-  for (int i = 0; i < 5000; ++i)
-    page += "<label>Field " + std::to_string(i) + "</label><input type='" +
-            (i % 10 == 0 ? "hidden" : "text") + "' name='field" + std::to_string(i) +
-            "' value='value " + std::to_string(i) + "'>\n";
-  for (int list = 0; list < 200; ++list) {
-    page += "<select name='list" + std::to_string(list) + "'>";
-    for (int option = 0; option < 50; ++option)
-      page += "<option value='" + std::to_string(option) + "'" + (option == 7 ? " selected" : "") +
-              ">Option " + std::to_string(option) + "</option>";
-    page += "</select>\n";
-  }
-  return page + "</form></body></html>";
-}
 
 double ParseSeconds(const std::string& page) {
   auto start = Clock::now();
@@ -60,7 +42,7 @@ double LoadAndScanSeconds(const std::string& page, std::size_t& fieldCount) {
 }
 
 void BM_LoadAndScanLargeForm(benchmark::State& state) {
-  const std::string page = GeneratePage();
+  const std::string page = bench::GenerateLargeForm();
   double parse = 0, ours = 0;
   std::size_t fields = 0;
   for (auto _ : state) {

@@ -8,8 +8,9 @@
 
 #include "bho/FormFields.h"
 #include "bho/FormFilling.h"
-#include "engines/native/BrowserHost.h"
 #include "platform/win/MessageLoop.h"
+#include "support/FormPage.h"
+#include "support/GeneratedForms.h"
 
 namespace {
 
@@ -17,59 +18,12 @@ using namespace pelmora;
 using namespace pelmora::bho;
 using Clock = std::chrono::steady_clock;
 
-// One form of `fields` fields, in groups of ten: text, e-mail, password,
-// check box, two radio buttons, a list of eight options, a text area, two
-// more texts; and a hidden input every fifty fields.
-std::string GeneratePage(int fields) {
-  std::string html = "<html><body><form action=/send method=post>";
-  for (int i = 0; i < fields; ++i) {
-    std::string n = std::to_string(i);
-    if (i % 50 == 0) html += "<input type=hidden name=h" + n + " value=token" + n + ">";
-    switch (i % 10) {
-      case 1:
-        html += "<input type=email name=f" + n + " value='u" + n + "@mail.example'>";
-        break;
-      case 2:
-        html += "<input type=password name=f" + n + " value=secret" + n + ">";
-        break;
-      case 3:
-        html += "<input type=checkbox name=f" + n + (i % 20 == 3 ? " checked>" : ">");
-        break;
-      case 4:
-        html += "<input type=radio name=r" + n + " value=a checked>";
-        break;
-      case 5:
-        html += "<input type=radio name=r" + std::to_string(i - 1) + " value=b>";
-        break;
-      case 6:
-        html += "<select name=f" + n + ">";
-        for (int o = 0; o < 8; ++o) {
-          html += std::string("<option") + (o == i % 8 ? " selected" : "") + ">Choice " +
-                  std::to_string(o) + "</option>";
-        }
-        html += "</select>";
-        break;
-      case 7:
-        html += "<textarea name=f" + n + ">note " + n + "</textarea>";
-        break;
-      default:
-        html += "<input name=f" + n + " value='value " + n + "'>";
-        break;
-    }
-  }
-  return html + "<input type=submit value=Send></form></body></html>";
-}
-
 void FillOwnCard(benchmark::State& state) {
   win::TMessageLoop loop;
-  native::TBrowserHost host(loop);
-  const std::u16string url = u"http://bench.example/form.html";
-  host.Fetcher().AddPage(url, GeneratePage(static_cast<int>(state.range(0))));
-  auto browser = host.CreateBrowser();
-  browser->Navigate(url);
-  host.WaitUntilIdle(std::chrono::seconds(60));
-  auto document = browser->Document().query<dom::IHTMLDocument2>();
-  auto form = document->Forms()->Item(0).query<dom::IHTMLFormElement>();
+  auto engine = host::MakeBrowserEngine(host::EngineKind::Native, loop);
+  auto page =
+      bench::LoadFormPage(*engine, bench::GenerateFillForm(static_cast<int>(state.range(0))));
+  auto& form = page.form;
   TTransitFormCard card;
   ReadFormFields(form, nullptr, card.Fields);
   TLexicon lexicon;

@@ -21,6 +21,10 @@ TBrowser::~TBrowser() {
 
 void TBrowser::CheckLive() const {
   if (!tab_) dom::ThrowDomError(dom::kElementGone, "the browser is gone");
+  // What was read before Chromium went is not answered any more.
+  auto& connection = tab_->Host().Connection();
+  if (connection.Closed())
+    dom::ThrowDomError(dom::kElementGone, "Chromium is gone: " + connection.CloseReason());
 }
 
 TBrowser* TBrowser::Top() {

@@ -79,12 +79,13 @@ class TBrowser final : public com::Object<dom::IWebBrowser2, com::IConnectionPoi
   com::HRESULT FindConnectionPoint(const com::IID& iid,
                                    ComPtr<com::IConnectionPoint>* point) override;
 
+  // Throws kElementGone once the browser is detached or Chromium is gone.
+  void CheckLive() const;
+
  protected:
   ~TBrowser() override;
 
  private:
-  void CheckLive() const;
-
   TTab* tab_;
   TBrowser* parent_;
   std::string frameId_;

@@ -13,12 +13,12 @@ TElementCollection::TElementCollection(ComPtr<TDocument> document, Source source
       tagFilter_(std::move(tagFilter)) {}
 
 const std::vector<TNodeRef>& TElementCollection::Nodes() {
-  if (readAt_ && *readAt_ == document_->KnownMutations()) return nodes_;
+  if (readAt_ && *readAt_ == document_->PageChanges()) return nodes_;
   auto refs = document_->Refs(source_(*document_));
   if (tagFilter_)
     std::erase_if(refs, [&](const TNodeRef& node) { return node.tag != *tagFilter_; });
   nodes_ = std::move(refs);
-  readAt_ = document_->KnownMutations();
+  readAt_ = document_->PageChanges();
   return nodes_;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A live list of elements of a Chromium page: read in one call and read
-// again when the document's mutation counter moved since.
+// again when the page changed in a way the engine did not foresee.
 #include <functional>
 #include <optional>
 #include <vector>

@@ -1,9 +1,11 @@
 #include "engines/chromium/Document.h"
 
 #include "engines/chromium/Browser.h"
+#include "engines/chromium/BrowserHost.h"
 #include "engines/chromium/Collection.h"
 #include "engines/chromium/Element.h"
 #include "engines/chromium/IsolatedWorld.h"
+#include "engines/chromium/Tab.h"
 #include "platform/com/WideText.h"
 #include "platform/dom/DomError.h"
 #include "platform/dom/Events.h"
@@ -25,6 +27,8 @@ TDocument::~TDocument() { Close(); }
 void TDocument::Close() {
   if (!browser_) return;
   browser_ = nullptr;
+  queue_ = Json::array();
+  cache_.Clear();
   window_->Close();
   points_.Clear();
   auto points = std::move(elementPoints_);
@@ -33,6 +37,7 @@ void TDocument::Close() {
 
 void TDocument::CheckLive() const {
   if (!browser_) dom::ThrowDomError(dom::kElementGone, "the page is gone");
+  browser_->CheckLive();
 }
 
 void TDocument::ContextDestroyed(std::int64_t context) {
@@ -56,31 +61,115 @@ std::int64_t TDocument::Context() {
 
 Json TDocument::Run(const Json& batch) {
   CheckLive();
-  Json withCount = batch;
-  withCount.push_back(Json::array({"mutations", 0}));
+  // The queued writes go first, the counters last.
+  Json all = std::exchange(queue_, Json::array());
+  std::size_t queued = all.size();
+  pendingWrites_ = 0;
+  pendingLoud_ = false;
+  for (const auto& operation : batch) all.push_back(operation);
+  all.push_back(Json::array({"state", 0}));
   Json reply;
   try {
     reply = browser_->Call("Runtime.callFunctionOn",
                            {{"functionDeclaration", RunBatchFunction()},
                             {"executionContextId", Context()},
-                            {"arguments", Json::array({Json{{"value", withCount}}})},
+                            {"arguments", Json::array({Json{{"value", all}}})},
                             {"returnByValue", true}});
   } catch (const TProtocolError& error) {
     // The context went with its page.
     dom::ThrowDomError(dom::kElementGone, error.what());
   }
-  if (reply.contains("exceptionDetails"))
-    dom::ThrowDomError(com::E_FAIL, reply["exceptionDetails"].value("text", std::string("error")));
-  Json results = reply["result"].value("value", Json());
-  if (results.is_object()) {
+  Json results =
+      reply.contains("exceptionDetails") ? Json() : reply["result"].value("value", Json());
+  if (!results.is_array() || results.size() != all.size()) {
+    // Whatever ran of the batch, the records may no longer hold.
+    cache_.Clear();
+    trusted_ = false;
+    if (reply.contains("exceptionDetails"))
+      dom::ThrowDomError(com::E_FAIL,
+                         reply["exceptionDetails"].value("text", std::string("error")));
+    if (!results.is_object()) dom::ThrowDomError(com::E_FAIL, "our world in the page is missing");
     std::string message = results.value("error", std::string("the page refused"));
     dom::ThrowDomError(results.value("gone", false) ? dom::kElementGone : com::E_FAIL, message);
   }
-  if (!results.is_array() || results.size() != withCount.size())
-    dom::ThrowDomError(com::E_FAIL, "our world in the page is missing");
-  knownMutations_ = results.back().get<std::uint64_t>();
-  results.erase(results.size() - 1);
-  return results;
+  const Json& state = results.back();
+  mutations_ = state[0].get<std::uint64_t>();
+  pageChanges_ = state[1].get<std::uint64_t>();
+  quiet_ = state[2].get<bool>();
+  cache_.Observe(pageChanges_);
+  TrustUntilTaskEnds();
+  Json answers = Json::array();
+  for (std::size_t i = queued; i + 1 < results.size(); ++i)
+    answers.push_back(std::move(results[i]));
+  return answers;
+}
+
+void TDocument::TrustUntilTaskEnds() {
+  trusted_ = true;
+  PostTaskEnd();
+}
+
+void TDocument::PostTaskEnd() {
+  if (expiryPosted_ || !browser_) return;
+  expiryPosted_ = true;
+  browser_->Tab()->Host().Loop().Post([document = ComPtr<TDocument>(this)] {
+    try {
+      if (!document->Closed()) document->Flush();
+    } catch (const std::exception&) {
+      // The page went before its writes; nothing is left to write them to.
+    }
+    document->trusted_ = false;
+    document->expiryPosted_ = false;
+    // Page code may set values without any event or change of the tree
+    // while no task of ours runs: on such a page the next task reads anew.
+    if (!document->quiet_) document->cache_.Clear();
+  });
+}
+
+void TDocument::Flush() {
+  if (!queue_.empty()) Run(Json::array());
+}
+
+void TDocument::Sync() {
+  // Events of queued writes may run page code that changes the page: the
+  // controls after the last one written come back with the writes.
+  Json batch = Json::array();
+  if (pendingLoud_ && !quiet_)
+    if (auto ids = cache_.Following(lastWritten_); !ids.empty())
+      batch.push_back(Json::array({"describe", 0, ids}));
+  Json answers = Run(batch);
+  if (!answers.empty()) cache_.Store(answers[0]);
+}
+
+void TDocument::Load(std::int64_t id) {
+  Json answers = Run(Json::array({Json::array({"describe", 0, cache_.WindowFor(id)})}));
+  cache_.Store(answers[0]);
+}
+
+const Json* TDocument::Read(std::int64_t id, const char* key) {
+  CheckLive();
+  if (NeedsSync()) Sync();
+  if (const Json* found = cache_.Find(id, key)) return found;
+  if (cache_.Known(id)) return nullptr;
+  Load(id);
+  return cache_.Find(id, key);
+}
+
+void TDocument::Write(Json operation, bool loud) {
+  CheckLive();
+  lastWritten_ = operation[1].get<std::int64_t>();
+  queue_.push_back(std::move(operation));
+  ++pendingWrites_;
+  pendingLoud_ = pendingLoud_ || loud;
+  // A long queue goes at once, so that one call stays of a bounded size.
+  if (queue_.size() >= kLongestQueue) Flush();
+  PostTaskEnd();
+}
+
+std::uint64_t TDocument::PageChanges() {
+  CheckLive();
+  if (NeedsSync()) Sync();
+  return pageChanges_;
 }
 
 ComPtr<TElement> TDocument::Handle(const TNodeRef& node) {
@@ -175,7 +264,10 @@ ComPtr<dom::IHTMLElement> TDocument::CreateElement(const std::u16string& tagName
 }
 
 std::uint64_t TDocument::MutationCount() {
-  return RunOne(Json::array({"mutations", 0})).get<std::uint64_t>();
+  CheckLive();
+  if (NeedsSync()) Sync();
+  // Each queued write will count once when it runs.
+  return mutations_ + pendingWrites_;
 }
 
 std::vector<ComPtr<com::IUnknown>> TDocument::EnumObjects() {

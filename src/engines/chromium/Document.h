@@ -2,7 +2,12 @@
 // A document shown in a Chromium frame. It speaks to the page through our
 // isolated world (made on first use); every element handle is a node number
 // there. Batches of operations travel in one call, and each batch brings the
-// document's mutation counter back, so caches can tell when the page changed.
+// document's counters back, so caches can tell when the page changed.
+// Element reads are answered from records of the elements (TFieldCache);
+// writes the engine can follow wait in a queue that goes with the next call,
+// or when the window's current task is done. The records are trusted within
+// one task of the window while no change the engine cannot foresee came, and
+// a write that fires events flushes first where page code could hear it.
 // Once the frame shows another page (or Chromium is gone) every member
 // throws kElementGone.
 #include <cstdint>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "engines/chromium/Connection.h"
+#include "engines/chromium/FieldCache.h"
 #include "engines/chromium/Window.h"
 #include "platform/com/ConnectionPoints.h"
 #include "platform/dom/Document.h"
@@ -55,9 +61,18 @@ class TDocument final
   std::map<std::u16string, Variant>& Handlers(std::int64_t id) { return handlers_[id]; }
   TWindow& WindowObject() { return *window_; }
   bool FireDocumentSinks(com::DISPID id);
-  // The mutation counter the last batch brought back.
-  std::uint64_t KnownMutations() const { return knownMutations_; }
-  void NoteMutations(std::uint64_t count) { knownMutations_ = count; }
+  // The entry of a node's record (loading it with its neighbours when it
+  // is not known); null when the element's record has no such entry.
+  const Json* Read(std::int64_t id, const char* key);
+  // Queues a write the engine follows itself ([op, node, args...]); loud
+  // ones fire events the page may hear. The caller takes out of Cache()
+  // what the write changes.
+  void Write(Json operation, bool loud);
+  TFieldCache& Cache() { return cache_; }
+  // Sends the queued writes now.
+  void Flush();
+  // The count of changes the engine did not foresee, as of this task.
+  std::uint64_t PageChanges();
   // A world context that was destroyed: the document is on its way out.
   void ContextDestroyed(std::int64_t context);
   void SetReadyState(std::u16string state) { readyState_ = std::move(state); }
@@ -91,6 +106,15 @@ class TDocument final
   void CheckLive() const;
   std::int64_t Context();
   Json Info();
+  bool NeedsSync() const { return !trusted_ || (pendingLoud_ && !quiet_); }
+  void Sync();
+  void Load(std::int64_t id);
+  // Keeps the records trusted until the window's current task is done, then
+  // sends what is queued.
+  void TrustUntilTaskEnds();
+  void PostTaskEnd();
+  // Writes queued at most before they go on their own.
+  static constexpr std::size_t kLongestQueue = 4096;
   ComPtr<dom::IHTMLElementCollection> DocumentList(const char* operation);
 
   TBrowser* browser_;
@@ -98,7 +122,16 @@ class TDocument final
   std::u16string readyState_ = u"loading";
   std::int64_t context_ = 0;
   bool contextLost_ = false;
-  std::uint64_t knownMutations_ = 0;
+  std::uint64_t mutations_ = 0;
+  std::uint64_t pageChanges_ = 0;
+  bool quiet_ = false;
+  bool trusted_ = false;
+  bool expiryPosted_ = false;
+  Json queue_ = Json::array();
+  std::uint64_t pendingWrites_ = 0;
+  bool pendingLoud_ = false;
+  std::int64_t lastWritten_ = 0;
+  TFieldCache cache_;
   ComPtr<TWindow> window_;
   com::TConnectionPoints points_;
   std::map<std::int64_t, TElement*> handles_;

@@ -78,23 +78,64 @@ std::u16string TElement::Text(const Json& value) const {
 
 std::u16string TElement::Property(const char* name) { return Text(Op("get", name)); }
 
+std::optional<std::optional<std::string>> TElement::RecordAttribute(const std::string& name,
+                                                                    bool exact) {
+  const Json* attributes = document_->Read(node_.id, "attrs");
+  if (!attributes) return std::nullopt;
+  return CachedAttribute(*attributes, name, exact);
+}
+
+void TElement::SetAttributeText(const std::string& name, const std::string& value) {
+  if (!IsMarkAttribute(name)) {
+    Op("setAttr", name, value);
+    return;
+  }
+  // Marks change nothing the page's structure depends on: they wait.
+  document_->Write(Json::array({"setAttr", node_.id, name, value}), false);
+  document_->Cache().Forget(node_.id, {"attrs"});
+}
+
+void TElement::ForgetSelection(std::int64_t select) {
+  auto& cache = document_->Cache();
+  const Json* options = select ? cache.Find(select, "options") : nullptr;
+  if (!options) {
+    cache.ForgetEverywhere({"selected", "selectedIndex", "value"});
+    return;
+  }
+  cache.Forget(select, {"selectedIndex", "value"});
+  for (const auto& option : *options)
+    if (option.is_array()) cache.Forget(option[0].get<std::int64_t>(), {"selected"});
+}
+
+std::string TElement::KnownType() const {
+  const Json* type = document_->Cache().Find(node_.id, "type");
+  return type && type->is_string() ? type->get<std::string>() : std::string();
+}
+
 void TElement::SetProperty(const char* name, const Json& value) { Op("set", name, value); }
 
-std::u16string TElement::AttributeText(const char* name) { return Text(Op("text", name)); }
+std::u16string TElement::AttributeText(const char* name) {
+  if (auto value = RecordAttribute(name, true)) return com::ToWide(value->value_or(""));
+  return Text(Op("text", name));
+}
 
 // --- IHTMLElement ---
 
-std::u16string TElement::TagName() { return Property("tagName"); }
+std::u16string TElement::TagName() { return Text(Read("tagName", "get", "tagName")); }
 std::u16string TElement::Id() { return AttributeText("id"); }
 
 Variant TElement::GetAttribute(const std::u16string& name, std::int32_t flags) {
-  Json value = Op("attr", com::ToUtf8(name), (flags & 1) != 0);
+  std::string key = com::ToUtf8(name);
+  bool exact = (flags & 1) != 0;
+  if (auto cached = RecordAttribute(key, exact))
+    return *cached ? Variant(com::ToWide(**cached)) : Variant(com::Null{});
+  Json value = Op("attr", key, exact);
   if (value.is_null()) return Variant(com::Null{});
   return Variant(Text(value));
 }
 
 void TElement::SetAttribute(const std::u16string& name, const Variant& value, std::int32_t) {
-  Op("setAttr", com::ToUtf8(name), TextOfVariant(value));
+  SetAttributeText(com::ToUtf8(name), TextOfVariant(value));
 }
 
 bool TElement::RemoveAttribute(const std::u16string& name, std::int32_t flags) {
@@ -108,11 +149,14 @@ ComPtr<dom::IHTMLStyle> TElement::Style() {
 
 std::u16string TElement::BackgroundColor() { return Text(Op("background")); }
 void TElement::SetBackgroundColor(const std::u16string& colour) {
-  Op("setBackground", com::ToUtf8(colour));
+  document_->Write(Json::array({"setBackground", node_.id, com::ToUtf8(colour)}), false);
+  document_->Cache().Forget(node_.id, {"attrs"});
 }
 
 std::u16string TElement::Title() { return AttributeText("title"); }
-void TElement::SetTitle(const std::u16string& title) { Op("setAttr", "title", com::ToUtf8(title)); }
+void TElement::SetTitle(const std::u16string& title) {
+  SetAttributeText("title", com::ToUtf8(title));
+}
 std::u16string TElement::InnerText() { return Text(Op("innerText")); }
 void TElement::SetInnerText(const std::u16string& text) { Op("setInnerText", com::ToUtf8(text)); }
 std::u16string TElement::InnerHTML() { return Property("innerHTML"); }
@@ -147,35 +191,56 @@ void TElement::SetEventHandler(const std::u16string& event, const Variant& handl
 
 std::u16string TElement::Name() { return AttributeText("name"); }
 void TElement::SetName(const std::u16string& name) { Op("setAttr", "name", com::ToUtf8(name)); }
-std::u16string TElement::Type() { return Text(Op("type")); }
+std::u16string TElement::Type() { return Text(Read("type", "type")); }
 
-std::u16string TElement::Value() { return Property("value"); }
+std::u16string TElement::Value() { return Text(Read("value", "get", "value")); }
 
 void TElement::SetValue(const std::u16string& value) {
-  if (Is(u"input") || Is(u"textarea"))
-    Op("userValue", com::ToUtf8(value));
-  else if (Is(u"select"))
-    Op("selectValue", com::ToUtf8(value));
-  else
+  auto& cache = document_->Cache();
+  if (Is(u"input") || Is(u"textarea")) {
+    document_->Write(Json::array({"userValue", node_.id, com::ToUtf8(value)}), true);
+    // The value of a check box or radio button is its attribute.
+    auto type = KnownType();
+    if (Is(u"input") && (type.empty() || type == "checkbox" || type == "radio"))
+      cache.Forget(node_.id, {"value", "attrs"});
+    else
+      cache.Forget(node_.id, {"value"});
+  } else if (Is(u"select")) {
+    document_->Write(Json::array({"selectValue", node_.id, com::ToUtf8(value)}), true);
+    ForgetSelection(node_.id);
+  } else {
     SetProperty("value", com::ToUtf8(value));
+  }
 }
 
 std::u16string TElement::DefaultValue() { return Property("defaultValue"); }
-bool TElement::Disabled() { return Op("disabled").get<bool>(); }
-bool TElement::ReadOnly() { return Op("has", "readonly").get<bool>(); }
+bool TElement::Disabled() { return Read("disabled", "disabled").get<bool>(); }
+
+bool TElement::ReadOnly() {
+  if (auto value = RecordAttribute("readonly", true)) return value->has_value();
+  return Op("has", "readonly").get<bool>();
+}
 
 ComPtr<IHTMLFormElement> TElement::Form() {
-  auto form = document_->ElementOf(Op("form"));
+  auto form = document_->ElementOf(Read("form", "form"));
   return form ? form.query<IHTMLFormElement>() : nullptr;
 }
 
 std::u16string TElement::Target() { return AttributeText("target"); }
 std::u16string TElement::Href() { return Text(Op("href")); }
 void TElement::SetHref(const std::u16string& href) { Op("setAttr", "href", com::ToUtf8(href)); }
-std::int32_t TElement::Length() { return Op("length").get<std::int32_t>(); }
+std::int32_t TElement::Length() {
+  if (const Json* items = document_->Read(node_.id, ItemsKey()))
+    return static_cast<std::int32_t>(items->size());
+  return Op("length").get<std::int32_t>();
+}
 
 ComPtr<IHTMLElement> TElement::Item(std::int32_t index) {
   if (index < 0) return nullptr;
+  if (const Json* items = document_->Read(node_.id, ItemsKey()))
+    return static_cast<std::size_t>(index) < items->size()
+               ? document_->ElementOf((*items)[static_cast<std::size_t>(index)])
+               : nullptr;
   return document_->ElementOf(Op("item", index));
 }
 
@@ -208,11 +273,22 @@ void TElement::SetType(const std::u16string& type) { Op("setAttr", "type", com::
 void TElement::SetDefaultValue(const std::u16string& value) {
   SetProperty("defaultValue", com::ToUtf8(value));
 }
-bool TElement::Checked() { return Op("get", "checked").get<bool>(); }
-void TElement::SetChecked(bool checked) { Op("userChecked", checked); }
-bool TElement::DefaultChecked() { return Op("get", "defaultChecked").get<bool>(); }
+bool TElement::Checked() { return Read("checked", "get", "checked").get<bool>(); }
+
+void TElement::SetChecked(bool checked) {
+  document_->Write(Json::array({"userChecked", node_.id, checked}), true);
+  // Checking a radio button unchecks the others of its group.
+  if (KnownType() == "checkbox")
+    document_->Cache().Forget(node_.id, {"checked"});
+  else
+    document_->Cache().ForgetEverywhere({"checked"});
+}
+
+bool TElement::DefaultChecked() {
+  return Read("defaultChecked", "get", "defaultChecked").get<bool>();
+}
 void TElement::SetDefaultChecked(bool checked) { SetProperty("defaultChecked", checked); }
-std::int32_t TElement::MaxLength() { return Op("maxLength").get<std::int32_t>(); }
+std::int32_t TElement::MaxLength() { return Read("maxLength", "maxLength").get<std::int32_t>(); }
 
 void TElement::SetMaxLength(std::int32_t length) {
   if (length < 0) dom::ThrowDomError(com::E_INVALIDARG, "a negative length");
@@ -221,9 +297,16 @@ void TElement::SetMaxLength(std::int32_t length) {
 
 // --- IHTMLSelectElement ---
 
-bool TElement::Multiple() { return Op("get", "multiple").get<bool>(); }
-std::int32_t TElement::SelectedIndex() { return Op("get", "selectedIndex").get<std::int32_t>(); }
-void TElement::SetSelectedIndex(std::int32_t index) { Op("selectedIndex", index); }
+bool TElement::Multiple() { return Read("multiple", "get", "multiple").get<bool>(); }
+
+std::int32_t TElement::SelectedIndex() {
+  return Read("selectedIndex", "get", "selectedIndex").get<std::int32_t>();
+}
+
+void TElement::SetSelectedIndex(std::int32_t index) {
+  document_->Write(Json::array({"selectedIndex", node_.id, index}), true);
+  ForgetSelection(node_.id);
+}
 
 ComPtr<IHTMLElementCollection> TElement::Options() {
   auto id = node_.id;
@@ -239,13 +322,21 @@ void TElement::SetOnClick(const Variant& handler) { SetEventHandler(u"onclick", 
 
 // --- IHTMLOptionElement ---
 
-bool TElement::Selected() { return Op("get", "selected").get<bool>(); }
-void TElement::SetSelected(bool selected) { Op("optionSelected", selected); }
-bool TElement::DefaultSelected() { return Op("get", "defaultSelected").get<bool>(); }
+bool TElement::Selected() { return Read("selected", "get", "selected").get<bool>(); }
+
+void TElement::SetSelected(bool selected) {
+  document_->Write(Json::array({"optionSelected", node_.id, selected}), true);
+  const Json* select = document_->Cache().Find(node_.id, "select");
+  ForgetSelection(select ? select->get<std::int64_t>() : 0);
+}
+
+bool TElement::DefaultSelected() {
+  return Read("defaultSelected", "get", "defaultSelected").get<bool>();
+}
 void TElement::SetDefaultSelected(bool selected) { SetProperty("defaultSelected", selected); }
-std::u16string TElement::Text() { return Property("text"); }
+std::u16string TElement::Text() { return Text(Read("text", "get", "text")); }
 void TElement::SetText(const std::u16string& text) { SetProperty("text", com::ToUtf8(text)); }
-std::int32_t TElement::Index() { return Op("optionIndex").get<std::int32_t>(); }
+std::int32_t TElement::Index() { return Read("index", "optionIndex").get<std::int32_t>(); }
 
 // --- IHTMLAreaElement, IHTMLMetaElement ---
 

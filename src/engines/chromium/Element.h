@@ -4,6 +4,7 @@
 // typed interface of its tag; every member is one call into the page (or
 // none, when the answer is known), and fails with kElementGone once the
 // page is gone.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,10 +142,27 @@ class TElement final
   Json Op(const char* operation, Args&&... args) {
     return document_->RunOne(Json::array({operation, node_.id, std::forward<Args>(args)...}));
   }
+  // The entry of the element's record, or the live answer of the operation
+  // when the record has none.
+  template <class... Args>
+  Json Read(const char* key, const char* operation, Args&&... args) {
+    if (const Json* cached = document_->Read(node_.id, key)) return *cached;
+    return Op(operation, std::forward<Args>(args)...);
+  }
+  // An attribute's value from the record (null when there is none), or
+  // nothing when the record cannot tell.
+  std::optional<std::optional<std::string>> RecordAttribute(const std::string& name, bool exact);
   std::u16string Text(const Json& value) const;
   std::u16string Property(const char* name);
   void SetProperty(const char* name, const Json& value);
   std::u16string AttributeText(const char* name);
+  void SetAttributeText(const std::string& name, const std::string& value);
+  // What a change of a list's choice takes out of the records.
+  void ForgetSelection(std::int64_t select);
+  // The cached type of an input, empty when unknown.
+  std::string KnownType() const;
+  // The list a form's or a list's items come from ("controls", "options").
+  const char* ItemsKey() const { return Is(u"form") ? "controls" : "options"; }
 
   ComPtr<TDocument> document_;
   TNodeRef node_;

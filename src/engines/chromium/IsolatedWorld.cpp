@@ -10,8 +10,11 @@ namespace {
 constexpr std::string_view kScript = R"JS((() => {
 if (globalThis.__pelmora) return;
 const ids = new WeakMap(), nodes = new Map();
-let next = 1, mutations = 1;
-const bump = () => { ++mutations; };
+// Two counters: every change of the page (ours included), and the changes
+// the engine cannot foresee (the page's own, the parser's, structural ones
+// of ours). The engine trusts what it read while the second stays put.
+let next = 1, mutations = 1, pageChanges = 1, scripted = false;
+const changed = () => { ++mutations; ++pageChanges; };
 const num = (n) => {
   let i = ids.get(n);
   if (!i) { i = next++; ids.set(n, i); nodes.set(i, n); }
@@ -24,8 +27,41 @@ const node = (i) => {
   if (!n) { const e = new Error('the element is gone'); e.gone = true; throw e; }
   return n;
 };
-new MutationObserver(bump).observe(document, {subtree: true, childList: true, attributes: true, characterData: true});
-for (const type of ['input', 'change', 'reset']) addEventListener(type, bump, true);
+// Whether page code can run in this document: a script or a handler
+// attribute was ever seen (a script may remove itself), or a same-origin
+// window that may script it.
+const handlerAttr = (a) => /^on/i.test(a.name) || /^\s*javascript:/i.test(a.value);
+const scriptedElement = (n) => n.nodeType === 1 &&
+  (n.localName === 'script' || Array.from(n.attributes).some(handlerAttr));
+const noteRecords = (records) => {
+  if (scripted) return;
+  for (const r of records) {
+    if (r.type === 'attributes' && /^on/i.test(r.attributeName || '')) scripted = true;
+    for (const a of r.addedNodes || []) if (scriptedElement(a)) scripted = true;
+  }
+};
+const reachable = (w) => { try { return !!w && w !== window && !!w.document; } catch (e) { return false; } };
+// The look through the elements is made again only after a change of the
+// page's (the engine's own writes add no handler).
+let quietAt = 0;
+const quiet = () => {
+  if (scripted || document.readyState === 'loading' || reachable(parent) || reachable(opener)) return false;
+  if (quietAt === pageChanges) return true;
+  for (const n of document.getElementsByTagName('*')) if (scriptedElement(n)) { scripted = true; return false; }
+  quietAt = pageChanges;
+  return true;
+};
+const observer = new MutationObserver((records) => { noteRecords(records); changed(); });
+observer.observe(document, {subtree: true, childList: true, attributes: true, characterData: true});
+// Takes the page's waiting changes; answers how many records there were.
+const settle = () => {
+  const records = observer.takeRecords();
+  noteRecords(records);
+  return records.length;
+};
+// Events we fire ourselves are no change of the page's making.
+const own = new WeakSet();
+for (const type of ['input', 'change', 'reset']) addEventListener(type, (e) => { if (!own.has(e)) changed(); }, true);
 
 const report = (type, target, extra) => {
   if (!target) return;
@@ -89,12 +125,15 @@ const followLink = (link) => {
   else window.open(link.href, target);
 };
 
-const fire = (n, type) => n.dispatchEvent(new Event(type, {bubbles: true}));
+const fire = (n, type) => {
+  const e = new Event(type, {bubbles: true});
+  own.add(e);
+  n.dispatchEvent(e);
+};
 const userEdit = (n, prop, value) => {
   const proto = Object.getPrototypeOf(n);
   const setter = Object.getOwnPropertyDescriptor(proto, prop).set;
   setter.call(n, value);
-  bump();
   fire(n, 'input');
   fire(n, 'change');
 };
@@ -102,7 +141,6 @@ const listOf = (n) => n.localName === 'select' ? n : n.closest('select');
 const chooseOption = (select, change) => {
   const before = Array.from(select.options, (o) => o.selected);
   change();
-  bump();
   if (Array.from(select.options, (o) => o.selected).some((s, i) => s !== before[i])) {
     fire(select, 'input');
     fire(select, 'change');
@@ -110,9 +148,9 @@ const chooseOption = (select, change) => {
 };
 let allCache = null;
 const all = () => {
-  if (!allCache || allCache.at !== mutations) {
+  if (!allCache || allCache.at !== pageChanges) {
     const list = Array.from(document.getElementsByTagName('*'));
-    allCache = {at: mutations, list, index: new Map(list.map((n, i) => [n, i]))};
+    allCache = {at: pageChanges, list, index: new Map(list.map((n, i) => [n, i]))};
   }
   return allCache;
 };
@@ -165,7 +203,7 @@ const ops = {
     return true;
   },
   type: (n) => n.localName === 'input' ? inputType(n) : n.type,
-  set: (n, prop, value) => { n[prop] = value; bump(); },
+  set: (n, prop, value) => { n[prop] = value; },
   background: (n) => n.style.backgroundColor,
   setBackground: (n, colour) => { n.style.backgroundColor = colour; },
   innerText: (n) => n.innerText.replace(/(\r?\n)+/g, '\r\n'),
@@ -182,13 +220,12 @@ const ops = {
   userChecked: (n, checked) => {
     if (n.checked === checked) return;
     n.checked = checked;
-    bump();
     fire(n, 'input');
     fire(n, 'change');
   },
   optionSelected: (n, selected) => {
     const select = listOf(n);
-    if (!select) { n.selected = selected; bump(); return; }
+    if (!select) { n.selected = selected; return; }
     chooseOption(select, () => { n.selected = selected; });
   },
   selectedIndex: (n, index) => chooseOption(n, () => { n.selectedIndex = index; }),
@@ -202,15 +239,81 @@ const ops = {
   item: (n, index) => ref(n.localName === 'form' ? n.elements[index] : n.options[index]),
   length: (n) => n.localName === 'form' ? n.elements.length : n.options.length,
   submit: (n) => { n.submit(); },
-  reset: (n) => { n.reset(); bump(); },
+  reset: (n) => { n.reset(); },
   setInnerText: (n, value) => { n.innerText = value; },
   setInnerHTML: (n, value) => { n.innerHTML = value; },
+};
+// What the engine keeps of an element: everything the field description
+// and the filler read, in one record.
+const describe = (n) => {
+  const r = {tag: n.localName, tagName: n.tagName, attrs: Array.from(n.attributes, (a) => [a.name, a.value])};
+  const control = () => Object.assign(r, {type: ops.type(n), value: n.value, disabled: ops.disabled(n), form: ref(n.form)});
+  switch (n.localName) {
+    case 'input':
+      control();
+      Object.assign(r, {checked: n.checked, defaultChecked: n.defaultChecked, maxLength: ops.maxLength(n)});
+      break;
+    case 'textarea':
+      control();
+      r.maxLength = ops.maxLength(n);
+      break;
+    case 'select':
+      control();
+      Object.assign(r, {multiple: n.multiple, selectedIndex: n.selectedIndex, options: refs(n.options)});
+      break;
+    case 'button':
+      control();
+      break;
+    case 'option': {
+      const list = listOf(n);
+      Object.assign(r, {text: n.text, value: n.value, selected: n.selected, defaultSelected: n.defaultSelected,
+                        index: ops.optionIndex(n), select: list ? num(list) : 0});
+      break;
+    }
+    case 'form':
+      r.controls = refs(n.elements);
+      break;
+  }
+  return r;
+};
+// How a write changes the page, for the counters: "quiet" ones the engine
+// keeps in step itself (marks: the title, the style, our own and data
+// attributes); "loud" ones too, but they fire events, so page code may have
+// changed anything unless the page has none; every other write is a change
+// the engine cannot foresee.
+const markAttr = (name) => { const l = name.toLowerCase(); return l === 'title' || l.startsWith('data-') || !validName(name); };
+const writes = {
+  setAttr: (name) => markAttr(name) ? 'quiet' : 'page', setBackground: () => 'quiet',
+  userValue: () => 'loud', userChecked: () => 'loud', optionSelected: () => 'loud',
+  selectedIndex: () => 'loud', selectValue: () => 'loud',
+  set: () => 'page', removeAttr: () => 'page', click: () => 'page', focus: () => 'page', blur: () => 'page',
+  submit: () => 'page', reset: () => 'page', setInnerText: () => 'page', setInnerHTML: () => 'page',
+  release: () => 'page',
+};
+const wrote = (kind, records) => {
+  ++mutations;
+  if (kind === 'page' || (kind === 'loud' && (records || !quiet()))) ++pageChanges;
 };
 const docOps = {
   info: () => ({url: document.URL, base: document.querySelector('base[href]')?.href ?? document.URL,
                 charset: document.characterSet.toLowerCase(), title: document.title,
                 readyState: document.readyState, mutations}),
-  mutations: () => mutations,
+  // The counters and whether the page is quiet, once the page's waiting
+  // changes are counted.
+  state: () => {
+    if (settle()) changed();
+    return [mutations, pageChanges, quiet()];
+  },
+  describe: (ids) => {
+    const out = [];
+    for (const i of ids) {
+      const n = nodes.get(i);
+      if (!n) continue;
+      out.push([i, describe(n)]);
+      if (n.localName === 'select') for (const o of n.options) out.push([num(o), describe(o)]);
+    }
+    return out;
+  },
   all: () => refs(all().list),
   forms: () => refs(document.forms),
   links: () => refs(document.links),
@@ -230,7 +333,10 @@ globalThis.__pelmora = {
     const results = [];
     for (const [op, id, ...args] of batch) {
       try {
+        const write = writes[op];
+        if (write && settle()) changed();
         results.push(id === 0 ? docOps[op](...args) : ops[op](node(id), ...args));
+        if (write) wrote(write(...args), settle());
       } catch (e) {
         return {error: String(e && e.message || e), gone: !!(e && e.gone), at: results.length};
       }

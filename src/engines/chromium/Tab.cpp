@@ -20,8 +20,20 @@ void TTab::Start() {
   SetUpSession(target_.sessionId, false);
 }
 
+void TTab::FlushWrites() {
+  for (const auto& [id, frame] : frames_) {
+    if (frame->Detached() || !frame->CurrentDocument()) continue;
+    try {
+      frame->CurrentDocument()->Flush();
+    } catch (const std::exception&) {
+      // A page that went takes its writes with it.
+    }
+  }
+}
+
 void TTab::Close() {
   if (closed_) return;
+  FlushWrites();
   closed_ = true;
   auto& connection = host_.Connection();
   for (auto& [session, subscription] : sessions_) connection.Unsubscribe(subscription);

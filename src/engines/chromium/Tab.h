@@ -47,6 +47,8 @@ class TTab : public std::enable_shared_from_this<TTab> {
   void Navigate(TBrowser& browser, const std::u16string& url, std::int32_t flags,
                 const std::u16string& target, std::optional<std::vector<std::uint8_t>> body,
                 const std::u16string& headers);
+  // Sends the writes every document of the tab still holds queued.
+  void FlushWrites();
   // Nothing is loading and no event waits.
   bool Idle() const;
 

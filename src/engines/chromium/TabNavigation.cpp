@@ -152,6 +152,8 @@ void TTab::OnWindowOpen(const Event& event) {
 void TTab::Navigate(TBrowser& browser, const std::u16string& url, std::int32_t flags,
                     const std::u16string& target, std::optional<std::vector<std::uint8_t>> body,
                     const std::u16string& headers) {
+  // What was written into the page goes before it is left.
+  FlushWrites();
   auto base = browser.LocationURL();
   auto absolute = win::CombineUrl(base.empty() ? u"about:blank" : base, url);
   std::u16string address = absolute ? *absolute : Trimmed(url);

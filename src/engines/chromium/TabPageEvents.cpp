@@ -55,6 +55,12 @@ void TTab::OnBindingCalled(const Event& event) {
   if (!browser || !browser->CurrentDocument()) return;
   ComPtr<TBrowser> keepBrowser(browser);
   ComPtr<TDocument> document(browser->CurrentDocument());
+  // The sinks read the page as the writes made before the event left it;
+  // a write the page refused does not keep the event from the sinks.
+  try {
+    document->Flush();
+  } catch (const std::exception&) {
+  }
   Json payload = Json::parse(event.params.value("payload", std::string()), nullptr, false);
   if (!payload.is_object()) return;
   std::string type = payload.value("type", std::string());

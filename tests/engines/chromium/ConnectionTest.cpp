@@ -7,15 +7,12 @@
 #include <atomic>
 #include <future>
 
+#include "ChromiumWindow.h"
 #include "engines/chromium/Chromium.h"
 #include "engines/chromium/Targets.h"
 
 namespace pelmora::chromium {
 namespace {
-
-#define SKIP_WITHOUT_CHROMIUM() \
-  if (!ChromiumAvailable())     \
-  GTEST_SKIP() << "Chromium is not installed (" << ChromiumExecutable() << ")"
 
 TEST(Connection, MatchesRepliesToCallsAndReportsProtocolErrors) {
   SKIP_WITHOUT_CHROMIUM();
