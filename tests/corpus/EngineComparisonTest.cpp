@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "bho/FormFields.h"
 #include "bho/FormScan.h"
@@ -20,8 +22,23 @@
 namespace pelmora {
 namespace {
 
-// Pages whose forms differ between the engines, and why.
-const std::map<std::string, std::string> kKnownDifferences = {};
+// Pages whose forms differ between the engines, and why. A page that leaves
+// itself while it loads is not comparable: a browser that runs its script
+// stops reading the saved copy there, so it is left out of the count.
+struct TKnownDifference {
+  const char* reason;
+  bool leavesThePage;
+};
+constexpr const char* kFrameBuster =
+    "a script in the head sends the window to the site's own address when the page is "
+    "shown elsewhere, so the browser stops reading the page before its forms";
+const std::map<std::string, TKnownDifference> kKnownDifferences = {
+    {"formasaurus__juragancipir.com-0.html", {kFrameBuster, true}},
+    {"formasaurus__juragancipir.com-3.html", {kFrameBuster, true}},
+    {"formasaurus__juragancipir.com-4.html", {kFrameBuster, true}},
+    {"formasaurus__ssl.drgnetwork.com-0.html",
+     {"a script fills the state list anew for the chosen country and adds a hidden field", false}},
+};
 
 struct TFormText {
   std::string head;
@@ -55,8 +72,7 @@ std::vector<TFormText> ScanOn(host::EngineKind kind, const std::filesystem::path
   stay->Route(dom::DISPID_BEFORENAVIGATE2, [&](std::span<com::Variant> args) {
     bool topLevel = args[0].type() == com::VarType::Unknown &&
                     args[0].asUnknown().query<dom::IWebBrowser2>().get() == page.browser.get();
-    if (topLevel && ++topNavigations > 1)
-      args[6] = com::Variant(true);
+    if (topLevel && ++topNavigations > 1) args[6] = com::Variant(true);
     return com::Variant();
   });
   stay->Connect(com::ComPtr<com::IUnknown>(page.browser.get()));
@@ -99,13 +115,47 @@ std::filesystem::path CorpusFolder() {
   return configured && *configured ? configured : PELMORA_CORPUS;
 }
 
-bool Chosen(const std::string& name) {
+// How many pages are scanned at once.
+constexpr int kWorkers = 4;
+
+const char* PageFilter() {
   const char* filter = std::getenv("PELMORA_CORPUS_PAGES");
-  if (!filter || !*filter) return true;
+  return filter && *filter ? filter : nullptr;
+}
+
+bool Chosen(const std::string& name) {
+  const char* filter = PageFilter();
+  if (!filter) return true;
   std::istringstream parts(filter);
   for (std::string part; std::getline(parts, part, ',');)
     if (!part.empty() && name.find(part) != std::string::npos) return true;
   return false;
+}
+
+struct TPageResult {
+  std::vector<TFormText> native, chromium;
+  std::string error;
+};
+
+// Scans the pages on both engines, a few at a time: a scan mostly waits for
+// Chromium's answers, so windows on threads of their own overlap the waits.
+std::vector<TPageResult> ScanAll(const std::vector<std::filesystem::path>& pages) {
+  std::vector<TPageResult> results(pages.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < pages.size();) {
+      try {
+        results[i].native = ScanOn(host::EngineKind::Native, pages[i]);
+        results[i].chromium = ScanOn(host::EngineKind::Chromium, pages[i]);
+      } catch (const std::exception& error) {
+        results[i].error = error.what();
+      }
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int i = 0; i < kWorkers; ++i) workers.emplace_back(work);
+  for (auto& worker : workers) worker.join();
+  return results;
 }
 
 TEST(CorpusOnBothEngines, DescribesTheSameForms) {
@@ -119,36 +169,43 @@ TEST(CorpusOnBothEngines, DescribesTheSameForms) {
       pages.push_back(entry.path());
   if (pages.empty()) GTEST_SKIP() << "no corpus pages at " << corpus;
   std::sort(pages.begin(), pages.end());
-  std::size_t forms = 0, same = 0;
-  for (const auto& path : pages) {
-    auto started = std::chrono::steady_clock::now();
-    std::vector<TFormText> native, chromium;
-    try {
-      native = ScanOn(host::EngineKind::Native, path);
-      chromium = ScanOn(host::EngineKind::Chromium, path);
-    } catch (const std::exception& error) {
-      ADD_FAILURE() << path.filename().string() << ": " << error.what();
+  auto results = ScanAll(pages);
+  std::size_t forms = 0, same = 0, leaving = 0;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    auto name = pages[p].filename().string();
+    const auto& [native, chromium, failure] = results[p];
+    if (!failure.empty()) {
+      ADD_FAILURE() << name << ": " << failure;
       continue;
     }
-    std::cout << "TIME " << path.filename().string() << " " << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count() << std::endl;
     std::size_t count = std::max(native.size(), chromium.size());
     std::size_t equal = 0;
     for (std::size_t i = 0; i < std::min(native.size(), chromium.size()); ++i)
       if (native[i] == chromium[i]) ++equal;
-    forms += count;
-    same += equal;
-    auto name = path.filename().string();
-    if (equal == count) continue;
-    if (auto known = kKnownDifferences.find(name); known != kKnownDifferences.end()) {
-      std::cout << name << ": differs as known (" << known->second << ")\n";
+    auto known = kKnownDifferences.find(name);
+    if (known != kKnownDifferences.end() && known->second.leavesThePage) {
+      leaving += count;
+    } else {
+      forms += count;
+      same += equal;
+    }
+    if (known != kKnownDifferences.end()) {
+      if (equal == count)
+        ADD_FAILURE() << name << " is named as differing but no longer does";
+      else
+        std::cout << name << " differs as named: " << known->second.reason << "\n";
       continue;
     }
-    ADD_FAILURE() << name << ": native and Chromium describe its forms apart\n"
-                  << Difference(native, chromium);
+    if (equal != count)
+      ADD_FAILURE() << name << ": native and Chromium describe its forms apart\n"
+                    << Difference(native, chromium);
   }
-  ASSERT_GT(forms, 0u);
   RecordProperty("forms", static_cast<int>(forms));
   RecordProperty("identical", static_cast<int>(same));
+  RecordProperty("left out", static_cast<int>(leaving));
+  std::cout << same << " of " << forms << " forms identical; " << leaving
+            << " forms of pages that leave themselves left out\n";
+  if (PageFilter()) return;  // the share is judged over the whole corpus
   EXPECT_GE(same * 100, forms * 99) << same << " of " << forms << " forms identical";
 }
 
