@@ -60,6 +60,12 @@ TEST_P(FormModel, ReadsNoscriptFallbacksAsTextAsABrowserRunningScriptsDoes) {
   div->SetInnerHTML(u"<noscript><input name='late'></noscript>");
   EXPECT_EQ(div->InnerHTML(), u"<noscript><input name='late'></noscript>");
   EXPECT_EQ(document->All()->Tags(u"input")->Length(), 2);
+
+  // Left open, it takes the rest of the page as its text.
+  document = page().LoadHtml("<form><input name='a'></form><NOSCRIPT><form><input name='b'>",
+                             "http://test.example/open.html");
+  EXPECT_EQ(document->Forms()->Length(), 1);
+  EXPECT_EQ(document->All()->Tags(u"noscript")->Item(0)->InnerHTML(), u"<form><input name='b'>");
 }
 
 TEST_P(FormModel, NormalisesInputTypes) {
