@@ -27,13 +27,14 @@ function(pelmora_library)
   endif()
 endfunction()
 
-# pelmora_test(NAME <target> [DEPS <targets>...])
-# One GoogleTest executable made of every .cpp file of the calling test folder.
 # Where the page corpus lives (a worktree elsewhere can point at it).
 set(PELMORA_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" CACHE PATH "The page corpus")
 
+# pelmora_test(NAME <target> [DEPS <targets>...] [PROPERTIES <test properties>...])
+# One GoogleTest executable made of every .cpp file of the calling test folder;
+# PROPERTIES are set on each of its tests (labels, a longer timeout).
 function(pelmora_test)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -45,5 +46,8 @@ function(pelmora_test)
     PELMORA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     PELMORA_CORPUS="${PELMORA_CORPUS_DIR}"
     PELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  if(ARG_PROPERTIES)
+    set(properties PROPERTIES ${ARG_PROPERTIES})
+  endif()
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${properties})
 endfunction()

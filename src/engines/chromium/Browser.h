@@ -52,8 +52,12 @@ class TBrowser final : public com::Object<dom::IWebBrowser2, com::IConnectionPoi
   com::TConnectionPoint& Events() { return *points_.Get(dom::DIID_DWebBrowserEvents2); }
   // Navigation state, kept by the tab.
   std::optional<Announced> announced;
-  std::string heldRequest;      // the Fetch request of the running navigation
-  bool navigating = false;      // from the request until the load completes
+  std::string heldRequest;  // the Fetch request of the running navigation
+  bool navigating = false;  // from the request until the load completes
+  // A link or submission let go after the sinks: its navigation starts in a
+  // later task of the page, so the frame counts as busy until it does or
+  // this time has passed.
+  std::chrono::steady_clock::time_point releasedUntil;
   bool navigationRoot = false;  // this frame's navigation raises DownloadComplete
   bool completed = false;       // DocumentComplete raised for the current page
   bool refreshing = false;      // the page asked for a refresh (dropped if it fails)

@@ -151,8 +151,9 @@ bool TTab::Idle() const {
     if (!queue_.empty()) return false;
   }
   if (navigateCalls_ > 0) return false;
+  auto now = std::chrono::steady_clock::now();
   for (const auto& [id, frame] : frames_)
-    if (frame->navigating) return false;
+    if (frame->navigating || now < frame->releasedUntil) return false;
   return true;
 }
 

@@ -333,8 +333,10 @@ void TTab::Complete(TBrowser& browser) {
 void TTab::OnFrameStartedNavigating(const Event& event) {
   // The page started a navigation: the host is busy until its request came.
   if (event.params.value("navigationType", std::string()) != "differentDocument") return;
-  if (TBrowser* browser = FindFrame(event.params.value("frameId", std::string())))
+  if (TBrowser* browser = FindFrame(event.params.value("frameId", std::string()))) {
     browser->navigating = true;
+    browser->releasedUntil = {};
+  }
 }
 
 void TTab::OnFrameStoppedLoading(const Event& event) {

@@ -14,6 +14,9 @@ namespace pelmora::chromium {
 
 namespace {
 
+// How long a released link or submission may take to start its navigation.
+constexpr auto kReleasedNavigationWait = std::chrono::seconds(1);
+
 struct TPageEventKind {
   const char* type;
   com::DISPID id;
@@ -92,8 +95,11 @@ void TTab::OnBindingCalled(const Event& event) {
     goOn = false;
   document->WindowObject().PopEvent();
   // A link or a submission held for the sinks goes on unless one cancelled.
-  if (auto token = payload.value("hold", std::int64_t{0}); token && !document->Closed())
-    document->RunOne(Json::array({"release", 0, token, goOn && !object->Cancelled()}));
+  if (auto token = payload.value("hold", std::int64_t{0}); token && !document->Closed()) {
+    bool go = goOn && !object->Cancelled();
+    document->RunOne(Json::array({"release", 0, token, go}));
+    if (go) browser->releasedUntil = std::chrono::steady_clock::now() + kReleasedNavigationWait;
+  }
 }
 
 }  // namespace pelmora::chromium

@@ -13,8 +13,8 @@ bool OneOf(std::u16string_view tag, std::initializer_list<std::u16string_view> t
 }
 
 bool IsRawText(std::u16string_view tag) {
-  return OneOf(tag,
-               {u"script", u"style", u"xmp", u"iframe", u"noembed", u"noframes", u"plaintext"});
+  return OneOf(tag, {u"script", u"style", u"xmp", u"iframe", u"noembed", u"noframes", u"noscript",
+                     u"plaintext"});
 }
 
 void Escape(std::u16string& out, std::u16string_view text, bool attribute) {

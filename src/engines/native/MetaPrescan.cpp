@@ -1,5 +1,6 @@
 #include "engines/native/MetaPrescan.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engines/native/EncodingLabels.h"
@@ -45,10 +46,24 @@ class TPrescanner {
   std::optional<TAttribute> NextAttribute();
   // The encoding a META tag declares; the position is at its end.
   std::optional<std::string> ReadMeta();
+  // Reads the tag whose "<" or "</" is at the position; the position is at
+  // its end. What a script or style holds is text to the parser: it never
+  // ends the head, and beyond the first kilobyte it is passed over whole.
+  void ReadTag(bool endTag);
 
   std::string_view bytes_;
   std::size_t at_ = 0;
+  // Whether only the head's elements came so far.
+  bool inHead_ = true;
+  // Where the text of the last script or style ends.
+  std::size_t scriptEnd_ = 0;
 };
+
+bool IsHeadElement(std::string_view name) {
+  static constexpr std::string_view names[] = {"html",     "head",  "meta",  "link", "script",
+                                               "noscript", "style", "title", "base", "object"};
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
 
 bool TPrescanner::SkipTo(std::string_view what) {
   auto found = bytes_.find(what, at_);
@@ -152,8 +167,32 @@ std::optional<std::string> TPrescanner::ReadMeta() {
   return charset;
 }
 
+void TPrescanner::ReadTag(bool endTag) {
+  at_ += endTag ? 2 : 1;
+  std::string name;
+  for (; !AtEnd() && !IsSpace(Byte()) && Byte() != '>' && Byte() != '/'; ++at_)
+    name += Lower(Byte());
+  while (!AtEnd() && !IsSpace(Byte()) && Byte() != '>') ++at_;
+  while (NextAttribute()) {
+  }
+  if (endTag || at_ < scriptEnd_) return;
+  inHead_ = inHead_ && IsHeadElement(name);
+  if (name != "script" && name != "style") return;
+  std::string close = "</" + name;
+  scriptEnd_ = bytes_.size();
+  for (std::size_t from = at_; from < bytes_.size(); ++from) {
+    if (StartsWithIgnoringCase(bytes_.substr(from), close)) {
+      scriptEnd_ = from;
+      break;
+    }
+  }
+  if (at_ >= kPrescanBytes) at_ = scriptEnd_;
+}
+
 std::optional<std::string> TPrescanner::Run() {
-  while (!AtEnd()) {
+  // The first kilobyte is read whole; after it, only as long as the head
+  // lasts, as browsers keep looking for the declaration until the body.
+  while (!AtEnd() && (at_ < kPrescanBytes || inHead_)) {
     auto rest = Rest();
     if (rest.starts_with("<!--")) {
       at_ += 2;
@@ -165,9 +204,7 @@ std::optional<std::string> TPrescanner::Run() {
       if (auto encoding = ReadMeta()) return encoding;
     } else if ((rest.size() > 1 && rest[0] == '<' && IsLetter(rest[1])) ||
                (rest.size() > 2 && rest.starts_with("</") && IsLetter(rest[2]))) {
-      while (!AtEnd() && !IsSpace(Byte()) && Byte() != '>') ++at_;
-      while (NextAttribute()) {
-      }
+      ReadTag(rest[1] == '/');
     } else if (rest.starts_with("<!") || rest.starts_with("</") || rest.starts_with("<?")) {
       if (!SkipTo(">")) return std::nullopt;
     }
@@ -179,7 +216,7 @@ std::optional<std::string> TPrescanner::Run() {
 }  // namespace
 
 std::optional<std::string> PrescanMetaEncoding(std::string_view bytes) {
-  return TPrescanner(bytes.substr(0, kPrescanBytes)).Run();
+  return TPrescanner(bytes).Run();
 }
 
 }  // namespace pelmora::native

@@ -1,6 +1,7 @@
 #pragma once
-// The encoding a page declares in its first kilobyte, found as browsers find
-// it before parsing: <meta charset=...> or <meta http-equiv="Content-Type"
+// The encoding a page declares in its first kilobyte, or later in its head
+// (as long as only the head's elements came), found as browsers find it
+// before parsing: <meta charset=...> or <meta http-equiv="Content-Type"
 // content="...; charset=...">, skipping comments and the attributes of other
 // tags (so a "charset=" inside a script string or another attribute counts
 // for nothing).
@@ -10,7 +11,7 @@
 
 namespace pelmora::native {
 
-// How many bytes of a page are looked at.
+// How many bytes of a page are looked at in any case.
 inline constexpr std::size_t kPrescanBytes = 1024;
 
 // The declared encoding's name (as EncodingForLabel gives it), or nothing.

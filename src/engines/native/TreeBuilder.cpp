@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engines/native/ControlShield.h"
+#include "engines/native/NoscriptText.h"
 #include "platform/com/WideText.h"
 
 namespace pelmora::native {
@@ -23,7 +24,19 @@ Output Parse(std::string_view utf8) {
   return Output(gumbo_parse_with_options(&kGumboDefaultOptions, utf8.data(), utf8.size()));
 }
 
-std::u16string TagNameOf(const GumboElement& element, const TControlShield& shield) {
+// The parse of markup as a browser that runs scripts reads it.
+struct TScriptedParse {
+  explicit TScriptedParse(std::string_view markup)
+      : output(Parse(markup)), noscript(markup, output ? output->root : nullptr) {
+    if (noscript.Changed()) output = Parse(noscript.Markup());
+  }
+  Output output;
+  TNoscriptText noscript;
+};
+
+std::u16string TagNameOf(const GumboElement& element, const TControlShield& shield,
+                         const TNoscriptText& noscript) {
+  if (noscript.WasNoscript(element)) return u"noscript";
   if (element.tag != GUMBO_TAG_UNKNOWN) {
     // Known tags are widened once.
     static const std::vector<std::u16string> names = [] {
@@ -53,8 +66,9 @@ bool IsListedControl(std::u16string_view tag) {
 class Builder {
  public:
   // `shield` gave the parser `source` (empty when offsets into it mean nothing).
-  Builder(TDocument& document, const TControlShield& shield, std::string_view source)
-      : document_(document), shield_(shield), source_(source) {}
+  Builder(TDocument& document, const TControlShield& shield, const TNoscriptText& noscript,
+          std::string_view source)
+      : document_(document), shield_(shield), noscript_(noscript), source_(source) {}
 
   void CopyChildren(const GumboVector& children, TElement& target) {
     struct Frame {
@@ -99,7 +113,8 @@ class Builder {
 
  private:
   TElement* AddElement(const GumboElement& source, TElement& parent, bool insideForm) {
-    auto element = com::MakeObject<TElement>(document_.Link(), TagNameOf(source, shield_));
+    auto element =
+        com::MakeObject<TElement>(document_.Link(), TagNameOf(source, shield_, noscript_));
     element->ReserveParsed(source.attributes.length, source.children.length);
     for (unsigned i = 0; i < source.attributes.length; ++i) {
       auto* attribute = static_cast<const GumboAttribute*>(source.attributes.data[i]);
@@ -141,6 +156,7 @@ class Builder {
 
   TDocument& document_;
   const TControlShield& shield_;
+  const TNoscriptText& noscript_;
   std::string_view source_;
   TElement* openForm_ = nullptr;
   std::size_t formEnd_ = 0;
@@ -164,7 +180,8 @@ ComPtr<TDocument> BuildDocument(std::string_view utf8, std::u16string url, std::
                                 TBrowser* browser) {
   auto document = com::MakeObject<TDocument>(std::move(url), std::move(charset), browser);
   TControlShield shield(utf8);
-  Output output = Parse(shield.Markup());
+  TScriptedParse parse(shield.Markup());
+  const Output& output = parse.output;
   auto root = com::MakeObject<TElement>(document->Link(), u"html");
   const GumboNode* html = output ? output->root : nullptr;
   if (html && html->type == GUMBO_NODE_ELEMENT) {
@@ -172,7 +189,8 @@ ComPtr<TDocument> BuildDocument(std::string_view utf8, std::u16string url, std::
       auto* attribute = static_cast<const GumboAttribute*>(html->v.element.attributes.data[i]);
       root->AddParsedAttribute(shield.Widen(attribute->name), shield.Widen(attribute->value));
     }
-    Builder(*document, shield, shield.Markup()).CopyChildren(html->v.element.children, *root);
+    Builder(*document, shield, parse.noscript, parse.noscript.Markup())
+        .CopyChildren(html->v.element.children, *root);
   }
   TElement* top = root.get();
   document->SetRoot(std::move(root));
@@ -185,12 +203,15 @@ void ParseFragmentInto(TDocument& document, TElement& parent, const std::u16stri
   std::string markup = inList ? "<select>" : "<body>";
   markup += com::ToUtf8(html);
   TControlShield shield(markup);
-  Output output = Parse(shield.Markup());
+  TScriptedParse parse(shield.Markup());
+  const Output& output = parse.output;
   if (!output) return;
   const GumboNode* body = FindChild(output->root, GUMBO_TAG_BODY);
   const GumboNode* container = inList ? FindChild(body, GUMBO_TAG_SELECT) : body;
   // Offsets into this markup mean nothing to the document's own parse.
-  if (container) Builder(document, shield, {}).CopyChildren(container->v.element.children, parent);
+  if (container)
+    Builder(document, shield, parse.noscript, {})
+        .CopyChildren(container->v.element.children, parent);
 }
 
 }  // namespace pelmora::native

@@ -42,6 +42,32 @@ TEST_P(FormModel, KeepsTheFormTheParserHadOpenForControlsItMovedOutOfIt) {
   EXPECT_EQ(form->Item(0).query<dom::IHTMLInputElement>()->Name(), u"user");
 }
 
+TEST_P(FormModel, ReadsNoscriptFallbacksAsTextAsABrowserRunningScriptsDoes) {
+  auto document = page().LoadHtml(R"(<head><noscript><img src="x.gif"></noscript>
+    <meta name="kept"></head><body>
+    <form id="f"><input name="a"><noscript><textarea name="captcha"></textarea>
+      <input type="submit" name="plain"></noscript><input name="b"></form>
+    <textarea id="t"><noscript>typed</noscript></textarea>
+    <div id="d"></div>)");
+  auto form = page().ById<dom::IHTMLFormElement>(document, u"f");
+  EXPECT_EQ(ControlNames(form), (std::vector<std::u16string>{u"a", u"b"}));
+  EXPECT_EQ(document->All()->Tags(u"noscript")->Length(), 2);
+  EXPECT_EQ(document->All()->Tags(u"meta")->Length(), 1);
+  EXPECT_EQ(document->All()->Tags(u"img")->Length(), 0);
+  EXPECT_EQ(page().ById<dom::IHTMLTextAreaElement>(document, u"t")->Value(),
+            u"<noscript>typed</noscript>");
+  auto div = TEnginePage::ById(document, u"d");
+  div->SetInnerHTML(u"<noscript><input name='late'></noscript>");
+  EXPECT_EQ(div->InnerHTML(), u"<noscript><input name='late'></noscript>");
+  EXPECT_EQ(document->All()->Tags(u"input")->Length(), 2);
+
+  // Left open, it takes the rest of the page as its text.
+  document = page().LoadHtml("<form><input name='a'></form><NOSCRIPT><form><input name='b'>",
+                             "http://test.example/open.html");
+  EXPECT_EQ(document->Forms()->Length(), 1);
+  EXPECT_EQ(document->All()->Tags(u"noscript")->Item(0)->InnerHTML(), u"<form><input name='b'>");
+}
+
 TEST_P(FormModel, NormalisesInputTypes) {
   struct Case {
     const char* markup;

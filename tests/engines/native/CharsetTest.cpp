@@ -80,7 +80,12 @@ TEST(Charset, TakesTheEncodingFromTheMarkThenTheServerThenTheMetaThenTheBytes) {
       // UTF-16 cannot be declared in bytes read as ASCII.
       {"<meta charset=utf-16le>\xC3\xA9", "", "utf-8"},
       {"<meta charset=x-user-defined>", "", "windows-1252"},
-      {std::string(1100, ' ') + "<meta charset=koi8-r>\xE9", "", "windows-1252"},
+      // After the first kilobyte the declaration counts while the head lasts.
+      {std::string(1100, ' ') + "<meta charset=koi8-r>\xE9", "", "koi8-r"},
+      {"<title>t</title><script>'<div>'" + std::string(1100, ' ') +
+           "</script><meta charset=koi8-r>",
+       "", "koi8-r"},
+      {"<p>" + std::string(1100, ' ') + "<meta charset=koi8-r>\xE9", "", "windows-1252"},
       {"<p>caf\xC3\xA9", "", "utf-8"},
       {"<p>caf\xE9", "", "windows-1252"},
       {"<p>\xED\xA0\x80", "", "windows-1252"},  // an encoded surrogate is not UTF-8
@@ -113,8 +118,9 @@ TEST(Charset, ControlCharactersReachTheTreeAsBrowsersKeepThem) {
     std::u16string text;
     std::u16string title;
   } cases[] = {
-      {"<p id='p' title='\x01\xC2\x9F'>a\x7F\xC2\x80" "b</p>", u"a\u007F\u0080b",
-       u"\u0001\u009F"},
+      {"<p id='p' title='\x01\xC2\x9F'>a\x7F\xC2\x80"
+       "b</p>",
+       u"a\u007F\u0080b", u"\u0001\u009F"},
       // A page that holds the parser's stand-ins is parsed as it is.
       {"<p id='p' title='&#x10FF01;'>\xC2\x80</p>", u"\uFFFD", u"\U0010FF01"},
   };
