@@ -61,6 +61,7 @@ bool TZrBrowserHelperObject::SendMail(const ComPtr<dom::IWebBrowser2>& browser,
   TMailCard card;
   TMemoryStream stream;
   VariantToStream(data, stream);
+  stream.SetPosition(0);
   ReadMailCard(stream, card);
   if (!FTracer.AddAction(FAgent->PageKey(), card.Address, card.Subject + u"[" + card.Body + u"]",
                          bho::akMailLink)) {
