@@ -62,6 +62,11 @@ class TForm : public TControl {
   // form above it.
   win::HWND OwnerWindow() const { return ownerWindow_; }
   void SetOwnerWindow(win::HWND owner);
+  // The window the form is docked in (0: none, the form is a window of its
+  // own): a band sits inside the browser's toolbar area, and presenters
+  // place it there.
+  win::HWND ParentWindow() const { return parentWindow_; }
+  void SetParentWindow(win::HWND parent);
 
   TControl* ActiveControl() const { return activeControl_; }
   // Moves the focus: the old control's OnExit, then the new one's OnEnter.
@@ -116,6 +121,7 @@ class TForm : public TControl {
   bool keyPreview_ = false;
   bool toolWindow_ = false;
   win::HWND ownerWindow_ = 0;
+  win::HWND parentWindow_ = 0;
   TControl* activeControl_ = nullptr;
   TModalResult modalResult_ = mrNone;
   bool modal_ = false;

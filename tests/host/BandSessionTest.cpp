@@ -1,0 +1,85 @@
+// The band of a session window, clicked through the console as a user
+// clicks it: its buttons and their states as `show` prints them, a disabled
+// button without a manager, a drop-down button's menu, and the recording
+// and replay of a navigation over the demo site (data/demo/record.script).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/BrowseSessionFixture.h"
+
+namespace pelmora::test {
+namespace {
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string DemoFile(const std::string& name) {
+  return std::filesystem::canonical(std::string(PELMORA_TEST_DATA) + "/../../data/demo/" + name)
+      .string();
+}
+
+// The demo's record script with the site's address filled in.
+std::string RecordScript() {
+  std::ifstream in(DemoFile("record.script"));
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string script = text.str();
+  const std::string site = "file://" + DemoFile("site");
+  for (auto at = script.find("@SITE@"); at != std::string::npos; at = script.find("@SITE@", at))
+    script.replace(at, 6, site);
+  return script;
+}
+
+TEST(BandSession, TheBandsButtonsAreEnabledOnlyWhileAManagerAnswers) {
+  struct Case {
+    bool manager;
+    int exitCode;
+    const char* fillButton;
+    const char* actionLine;
+  } cases[] = {
+      {true, 0, R"(ToolButton3: toolbutton "Fill form" at 81,0 27x22 hint="Fill form")",
+       "shown: PMDialog"},
+      {false, 1, R"(ToolButton3: toolbutton "Fill form" at 81,0 27x22 disabled hint="Fill form")",
+       R"(error: "Fill form" is disabled)"},
+  };
+  for (const Case& c : cases) {
+    TBrowseSessionFixture session;
+    if (c.manager) session.StartManager();
+    RunResult run = session.Browse("go " + TBrowseSessionFixture::Page("login.html") +
+                                   "\nshow\naction \"Fill form\"\n");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+    EXPECT_TRUE(Has(run.out, "shown: DxIEToolBandForm")) << run.out;
+    EXPECT_TRUE(Has(run.out, c.fillButton)) << run.out;
+    EXPECT_TRUE(Has(run.out, c.actionLine)) << run.out;
+  }
+}
+
+TEST(BandSession, ADropDownButtonOpensItsMenuAndTheNamedEntryIsPicked) {
+  TBrowseSessionFixture session;
+  session.StartManager();
+  RunResult run = session.Browse("go " + TBrowseSessionFixture::Page("register.html") +
+                                 "\naction \"Add to profile field\" \"Add value\"\n"
+                                 "action \"Add to profile field\" \"No such entry\"\n");
+  EXPECT_TRUE(Has(run.out, "action Add to profile field: Add value")) << run.out;
+  EXPECT_TRUE(Has(run.out, R"(menu ActionMenu6: "Add synonim" "Add value" "Add all values")"))
+      << run.out;
+  EXPECT_TRUE(Has(run.out, R"(error: ActionMenu6 has no entry "No such entry")")) << run.out;
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+}
+
+TEST(BandSession, ANavigationRecordedOverTheDemoSiteIsStoredAndReplayed) {
+  TBrowseSessionFixture session;
+  session.StartManager();
+  RunResult run = session.Browse(RecordScript());
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "dialog PMStoreDialog closed: OK")) << run.out;
+  // After the replay the window shows the last page of the recorded way.
+  EXPECT_TRUE(Has(run.out, "site/contact.html \"Contact\"\n> quit")) << run.out;
+}
+
+}  // namespace
+}  // namespace pelmora::test
