@@ -60,6 +60,7 @@ TIEBandForm::TIEBandForm(std::string name, TIEBand& band, win::HWND parentWindow
   Guarded(site::kBandFormConstructor, [&] {
     SetBorderStyle(TFormBorderStyle::bsNone);
     SetBorderIcons(0);
+    SetParentWindow(parentWindow);
     win::SetWindowProc(handle_, [this](win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
       return WindowProc(message, wParam, lParam);
     });

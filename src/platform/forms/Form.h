@@ -62,6 +62,10 @@ class TForm : public TControl {
   // form above it.
   win::HWND OwnerWindow() const { return ownerWindow_; }
   void SetOwnerWindow(win::HWND owner);
+  // The window the form is embedded in (0: none), such as a browser
+  // window's toolbar area for a band; presenters dock the form there.
+  win::HWND ParentWindow() const { return parentWindow_; }
+  void SetParentWindow(win::HWND parent);
 
   TControl* ActiveControl() const { return activeControl_; }
   // Moves the focus: the old control's OnExit, then the new one's OnEnter.
@@ -116,6 +120,7 @@ class TForm : public TControl {
   bool keyPreview_ = false;
   bool toolWindow_ = false;
   win::HWND ownerWindow_ = 0;
+  win::HWND parentWindow_ = 0;
   TControl* activeControl_ = nullptr;
   TModalResult modalResult_ = mrNone;
   bool modal_ = false;
