@@ -28,16 +28,17 @@ struct TAutoProcessGuard {
 
 }  // namespace
 
-void TZrBrowserHelperObject::AutoProcess(const ComPtr<dom::IWebBrowser2>&, bool autoFill,
-                                         bool autoSubmit, bool autoShow, bool) {
+void TZrBrowserHelperObject::AutoProcess(const ComPtr<dom::IWebBrowser2>& browser, bool autoFill,
+                                         bool autoSubmit, bool autoShow, bool replay) {
   TAutoProcessGuard guard;
   if (!guard.owned) return;
   Guarded(site::kAutoProcess, [&] {
     if (!FAgent->Connected()) return;
     bool dialogAllowed = true;
-    bool hasMail = FAgent->HasMailNames();
     bool hasCards = false;
-    bool hasNavigation = FAgent->HasNavigationNames();
+    bool hasNavigation = false;
+    if (autoSubmit && AutoSendMail(browser)) return;
+    bool hasMail = FAgent->HasMailNames();
     RefreshPageForms();
     TTransitFormSet pageSet;
     FPageForms.BuildTransitSet(pageSet, bho::cfUrl | bho::cfMethod);
@@ -65,6 +66,7 @@ void TZrBrowserHelperObject::AutoProcess(const ComPtr<dom::IWebBrowser2>&, bool 
       }
     }
     if (autoSubmit && !AutoSubmit()) return;
+    if (replay && AutoReplayNavigation(browser, hasNavigation)) return;
     if (autoShow && dialogAllowed && FBrowser->Visible() && (hasMail || hasCards || hasNavigation))
       FAgent->ShowFillDialogIfAllowed();
   });
@@ -128,8 +130,7 @@ bool TZrBrowserHelperObject::AutoSubmit() {
     item.BuildCard(card, 0);
     std::uint8_t kind = item.Method() == u"get" ? bho::akSubmitGet : bho::akSubmitOther;
     if (!FTracer.AddAction(FAgent->PageKey(), item.ActionUrl(), FieldsAsText(card), kind)) {
-      ShowNotice(nkConfirmSubmit,
-                 u"It may well be to get caught in an endless loop.\r\nAre you want to continue?");
+      ShowNotice(nkConfirmSubmit, kLoopQuestion);
       return false;
     }
     FSubmitting = true;

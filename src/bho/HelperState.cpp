@@ -70,9 +70,25 @@ void TZrBrowserHelperObject::NoticeResult(std::int32_t result) {
   std::uint8_t kind = std::exchange(FPendingNotice, nkNone);
   if (result != kNoticeYes) return;
   try {
-    if (kind == nkConfirmSubmit) {
-      FTracer.Clear();
-      AutoSubmit();
+    bool hasNavigation = false;
+    switch (kind) {
+      case nkConfirmSubmit:
+        FTracer.Clear();
+        AutoSubmit();
+        break;
+      case nkConfirmMail:
+        FTracer.Clear();
+        AutoSendMail(FBrowser);
+        break;
+      case nkConfirmNavigation:
+        FTracer.Clear();
+        AutoReplayNavigation(FBrowser, hasNavigation);
+        break;
+      case nkConfirmClick:
+        ReplayNextClick(FBrowser, false);
+        break;
+      default:
+        break;
     }
   } catch (const EBeforeNavigate&) {
     FNavigating = false;

@@ -1,6 +1,7 @@
 // Storing: the page's forms as a form card (on submit, on a navigation that
 // carries post data, on "Save forms"), a finished recording as a navigation
-// record, deleting a record and opening the manager at one.
+// record (and any record named in the store dialog), deleting a record and
+// opening the manager at one.
 #include "bho/BHOUnit.h"
 #include "bho/HelperDialogs.h"
 #include "bho/HelperEntry.h"
@@ -113,48 +114,49 @@ void TZrBrowserHelperObject::SaveNavigations(const std::u16string& startUrl,
           server.FindRecord(kRecordNavigation, startUrl, steps, found);
         }))
       return;
-    com::Variant lines;
-    WideString suggested;
-    if (!TryServer([&](IPlmServer& server) { server.ListRecords(startUrl, lines, suggested); }))
-      return;
-    TStoreAnswers answers;
-    answers.Name = found.empty() ? suggested : found;
-    for (;;) {
-      answers.DefaultMode = 1;
-      answers.Profile = FAgent->ActiveProfile();
-      if (!RunStoreDialog(*FAgent, FWindowHandle, u"Save navigations", lines, false, answers))
-        return;
-      bool removed = false;
-      for (;;) {
-        WordBool needLogin;
-        if (!TryServer([&](IPlmServer& server) {
-              server.RemoveRecord(startUrl, answers.Name, needLogin);
-            }))
-          return;
-        if (!needLogin) {
-          removed = true;
-          break;
-        }
-        if (!FAgent->PromptLogin()) break;
-      }
-      if (!removed) continue;
-      WordBool saved, needLogin;
-      if (!TryServer([&](IPlmServer& server) {
-            server.SaveRecord(kRecordNavigation, startUrl, answers.Name, startUrl, steps, saved,
-                              needLogin);
-          }))
-        return;
-      if (needLogin) continue;
-      if (saved && answers.DefaultMode > 0) {
-        std::u16string profile = answers.DefaultMode == 3 ? answers.Profile : u"";
-        TryServer([&](IPlmServer& server) {
-          server.MakeDefault(startUrl, answers.Name, profile,
-                             WordBool::from(answers.DefaultMode == 2));
-        });
-      }
-      return;
-    }
+    StoreRecord(kRecordNavigation, startUrl, startUrl, steps, u"Save navigations", found);
   });
+}
+
+void TZrBrowserHelperObject::StoreRecord(std::int32_t kind, const std::u16string& key,
+                                         const std::u16string& url, const com::Variant& data,
+                                         const std::u16string& title, const std::u16string& name) {
+  com::Variant lines;
+  WideString suggested;
+  if (!TryServer([&](IPlmServer& server) { server.ListRecords(key, lines, suggested); })) return;
+  TStoreAnswers answers;
+  answers.Name = name.empty() ? suggested : name;
+  for (;;) {
+    answers.DefaultMode = 1;
+    answers.Profile = FAgent->ActiveProfile();
+    if (!RunStoreDialog(*FAgent, FWindowHandle, title, lines, false, answers)) return;
+    bool removed = false;
+    for (;;) {
+      WordBool needLogin;
+      if (!TryServer(
+              [&](IPlmServer& server) { server.RemoveRecord(key, answers.Name, needLogin); }))
+        return;
+      if (!needLogin) {
+        removed = true;
+        break;
+      }
+      if (!FAgent->PromptLogin()) break;
+    }
+    if (!removed) continue;
+    WordBool saved, needLogin;
+    if (!TryServer([&](IPlmServer& server) {
+          server.SaveRecord(kind, key, answers.Name, url, data, saved, needLogin);
+        }))
+      return;
+    if (needLogin) continue;
+    if (saved && answers.DefaultMode > 0) {
+      std::u16string profile = answers.DefaultMode == 3 ? answers.Profile : u"";
+      TryServer([&](IPlmServer& server) {
+        server.MakeDefault(key, answers.Name, profile, WordBool::from(answers.DefaultMode == 2));
+      });
+    }
+    return;
+  }
 }
 
 void TZrBrowserHelperObject::DeleteRecord(const std::u16string& key, const std::u16string& name) {

@@ -12,7 +12,8 @@ constexpr unsigned kKindMembers = 8;
 
 std::uint8_t ByteMember(const Json& value, const char* key) {
   std::int32_t n = Int32Member(value, key, 0);
-  if (n < 0 || n > 255) throw CommandError(std::string("\"") + key + "\" must be a byte (0..255)", 2);
+  if (n < 0 || n > 255)
+    throw CommandError(std::string("\"") + key + "\" must be a byte (0..255)", 2);
   return static_cast<std::uint8_t>(n);
 }
 
@@ -20,7 +21,9 @@ template <std::size_t N>
 void BlockMember(const Json& value, const char* key, std::array<std::uint8_t, N>& block) {
   block.fill(0);
   auto bytes = FromHex(value.value(key, std::string()));
-  if (bytes.size() > N) throw CommandError(std::string("\"") + key + "\" holds more than " + std::to_string(N) + " bytes", 2);
+  if (bytes.size() > N)
+    throw CommandError(
+        std::string("\"") + key + "\" holds more than " + std::to_string(N) + " bytes", 2);
   std::copy(bytes.begin(), bytes.end(), block.begin());
 }
 
@@ -31,8 +34,12 @@ Json RequestToJson(const AdvertisingRequest& request) {
   for (unsigned member = 0; member < kKindMembers; ++member) {
     if ((request.ContentKinds >> member) & 1u) kinds.push_back(member);
   }
-  return Json{{"contentKinds", std::move(kinds)}, {"secondByte", request.SecondByte}, {"width", request.Width},
-              {"height", request.Height},         {"fourthValue", request.FourthValue}, {"lastByte", request.LastByte}};
+  return Json{{"contentKinds", std::move(kinds)},
+              {"secondByte", request.SecondByte},
+              {"width", request.Width},
+              {"height", request.Height},
+              {"fourthValue", request.FourthValue},
+              {"lastByte", request.LastByte}};
 }
 
 AdvertisingRequest RequestFromJson(const Json& value) {

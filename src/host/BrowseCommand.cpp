@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "host/BandCommands.h"
 #include "host/BrowseConsole.h"
 #include "host/CommandRegistry.h"
 #include "host/ConsolePresenter.h"
@@ -30,14 +31,14 @@ struct BrowseOptions {
 constexpr const char* kConsoleHelp =
     "The session reads one command a line from standard input (or --script FILE): "
     "go URL|FILE, click ELEMENT, focus ELEMENT, type FIELD TEXT, submit FORM, "
-    "action NAME (a toolbar action by its caption), answer ... (press a button, "
+    "action NAME [ENTRY] (click the band's button of that caption), answer ... (press a button, "
     "choose an item or type into a control of the dialog shown), show (the page's "
     "forms as `pelmora scan` prints them, then the dialogs and notices on screen), "
-    "windows, window N, say TEXT, sleep MS, help, quit. Words with blanks go in "
+    "windows, window N, activate N, say TEXT, sleep MS, help, quit. Words with blanks go in "
     "double quotes.";
 
 TConsolePresenter& PresenterOf(TSessionWindow& window) {
-  return dynamic_cast<TConsolePresenter&>(window.Presenter());
+  return ConsolePresenterOf(window.Presenter());
 }
 
 void AddDialogCommands(TBrowseConsole& console, TBrowseSession& session) {
@@ -86,6 +87,7 @@ void Browse(const BrowseOptions& options, HostContext& context) {
     session.SetUserWaits(&TConsolePresenter::WaitsBegun, &TConsolePresenter::AnyWaiting);
     TBrowseConsole console(session);
     AddDialogCommands(console, session);
+    AddBandCommands(console, session);
     session.OpenWindow(first);
     session.Run([](TSessionWindow& window) { window.WaitUntilIdle(); });
     failures = options.script.empty() ? console.Run(std::cin, false) : console.Run(script, true);

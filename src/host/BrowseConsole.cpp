@@ -5,13 +5,13 @@
 #include <thread>
 
 #include "bho/FormScan.h"
-#include "host/AgentActions.h"
 #include "host/CommandRegistry.h"
 #include "host/ElementSelector.h"
 #include "host/PageActions.h"
 #include "host/PageLoading.h"
 #include "host/ScanOutput.h"
 #include "platform/com/WideText.h"
+#include "platform/win/WindowMessages.h"
 
 namespace pelmora::host {
 
@@ -122,17 +122,6 @@ void TBrowseConsole::AddPageCommands() {
                  TypeInto(FindElement(window.Browser(), selector), text);
                });
              });
-  std::string captions;
-  for (const auto& caption : ActionCaptions()) captions += (captions.empty() ? "" : ", ") + caption;
-  AddCommand("action", "action NAME", "run a toolbar action by its caption: " + captions, 1,
-             [&session](const Words& a) {
-               std::string caption;
-               for (const auto& word : a) caption += (caption.empty() ? "" : " ") + word;
-               session.Run([&session, caption](TSessionWindow& window) {
-                 session.Output().Line("action " + caption);
-                 RunAgentAction(window.Browser(), caption);
-               });
-             });
   AddCommand("submit", "submit FORM", "submit a form as its submit button does", 1,
              [&session](const Words& a) {
                session.Run([&session, selector = a[0]](TSessionWindow& window) {
@@ -153,6 +142,19 @@ void TBrowseConsole::AddSessionCommands() {
              });
   AddCommand("window", "window N", "make window N the current window", 1,
              [&session](const Words& a) { session.SelectWindow(ParseNumber(a[0], "a window")); });
+  AddCommand("activate", "activate N",
+             "activate window N as the window manager does (the others are deactivated) and "
+             "make it the current window",
+             1, [&session](const Words& a) {
+               int number = ParseNumber(a[0], "a window");
+               session.SelectWindow(number);
+               session.RunOnEach([number](TSessionWindow& window) {
+                 win::WPARAM state = window.Number() == number ? win::WA_ACTIVE : win::WA_INACTIVE;
+                 win::SendMessage(static_cast<win::HWND>(window.Browser()->HWND()),
+                                  win::WM_ACTIVATE, state, 0);
+               });
+               session.Output().Line("window " + std::to_string(number) + " activated");
+             });
   AddCommand("say", "say TEXT...", "print a line (scripts tell their steps)", 0,
              [&session](const Words& a) {
                std::string text;

@@ -27,7 +27,8 @@ struct CallOptions {
 com::ComPtr<IPlmServer> AttachManager() {
   InstallManagerLookup();
   com::ComPtr<com::IUnknown> object;
-  if (com::Failed(com::GetActiveObject(CLSID_PlmServer, object))) throw CommandError("no manager is running");
+  if (com::Failed(com::GetActiveObject(CLSID_PlmServer, object)))
+    throw CommandError("no manager is running");
   auto server = object.query<IPlmServer>();
   if (!server) throw CommandError("the running object is not the manager");
   return server;
@@ -50,7 +51,8 @@ std::vector<Variant> BuildParams(const SlotInfo& info, CallOptions& options) {
       throw CommandError(std::string(info.name) + " needs the argument " + std::string(param.name));
     }
   }
-  if (next < options.args.size()) throw CommandError("too many arguments for " + std::string(info.name));
+  if (next < options.args.size())
+    throw CommandError("too many arguments for " + std::string(info.name));
   return params;
 }
 
@@ -64,19 +66,24 @@ void Call(CallOptions& options) {
   } catch (const com::OleException& e) {
     throw CommandError(options.operation + " failed: " + e.what());
   }
-  std::int32_t kind = !info->params.empty() && info->params[0].name == "kind" ? params[0].asInt32() : 0;
+  std::int32_t kind =
+      !info->params.empty() && info->params[0].name == "kind" ? params[0].asInt32() : 0;
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (std::size_t i = 0; i < info->params.size(); ++i) {
-    if (info->params[i].answered()) out[std::string(info->params[i].name)] = OutValueJson(*info, info->params[i], params[i], kind);
+    if (info->params[i].answered())
+      out[std::string(info->params[i].name)] =
+          OutValueJson(*info, info->params[i], params[i], kind);
   }
   std::printf("%s\n", out.dump(options.compact ? -1 : 2).c_str());
 }
 
 void Install(CLI::App& app, HostContext&) {
   auto options = std::make_shared<CallOptions>();
-  auto* call = app.add_subcommand("call", "Call one manager operation and print its out values as JSON");
+  auto* call =
+      app.add_subcommand("call", "Call one manager operation and print its out values as JSON");
   call->add_option("operation", options->operation, "Operation name, e.g. GetProfiles")->required();
-  call->add_option("args", options->args, "In arguments in order: text, integer, true/false or @FILE");
+  call->add_option("args", options->args,
+                   "In arguments in order: text, integer, true/false or @FILE");
   call->add_flag("--json", options->compact, "Print the JSON on one line");
   call->add_option("--password-file", options->password.file, "Login: read the password from FILE");
   call->callback([options] { Call(*options); });

@@ -56,20 +56,30 @@ std::optional<json> FormSetJson(TMemoryStream stream) {
   for (const auto& card : set.Cards) {
     json fields = json::array();
     for (const auto& f : card.Fields) {
-      fields.push_back({{"position", f.Position}, {"name", U8(f.Name)}, {"tag", U8(f.Tag)},
-                        {"type", U8(f.FieldType)}, {"profileField", U8(f.ProfileField)}, {"value", U8(f.Value)},
-                        {"valueKind", f.ValueKind}, {"alternatives", U8(f.Alternatives)}});
+      fields.push_back({{"position", f.Position},
+                        {"name", U8(f.Name)},
+                        {"tag", U8(f.Tag)},
+                        {"type", U8(f.FieldType)},
+                        {"profileField", U8(f.ProfileField)},
+                        {"value", U8(f.Value)},
+                        {"valueKind", f.ValueKind},
+                        {"alternatives", U8(f.Alternatives)}});
     }
-    cards.push_back({{"url", U8(card.Url)}, {"method", U8(card.Method)}, {"charset", U8(card.Charset)},
-                     {"active", card.Active}, {"clickedField", card.ClickedField},
-                     {"sysId", card.SysId.toString()}, {"fields", fields}});
+    cards.push_back({{"url", U8(card.Url)},
+                     {"method", U8(card.Method)},
+                     {"charset", U8(card.Charset)},
+                     {"active", card.Active},
+                     {"clickedField", card.ClickedField},
+                     {"sysId", card.SysId.toString()},
+                     {"fields", fields}});
   }
   return cards;
 }
 
 std::optional<json> MailJson(TMemoryStream stream) {
   WideString address, subject, body;
-  if (!ReadWideString(stream, address) || !ReadWideString(stream, subject) || !ReadWideString(stream, body)) {
+  if (!ReadWideString(stream, address) || !ReadWideString(stream, subject) ||
+      !ReadWideString(stream, body)) {
     return std::nullopt;
   }
   return json{{"address", U8(address)}, {"subject", U8(subject)}, {"body", U8(body)}};
@@ -78,14 +88,17 @@ std::optional<json> MailJson(TMemoryStream stream) {
 std::optional<json> BannerJson(TMemoryStream stream) {
   TAdvertisingOutputData reply;
   if (!ReadAdvertisingReply(stream, reply)) return std::nullopt;
-  return json{{"contentKind", reply.ContentKind}, {"hint", reply.Hint}, {"contentBytes", reply.Content.Size()}};
+  return json{{"contentKind", reply.ContentKind},
+              {"hint", reply.Hint},
+              {"contentBytes", reply.Content.Size()}};
 }
 
-std::optional<json> DecodeStream(const SlotInfo& info, const ParamSpec& param, const com::Variant& value,
-                                 std::int32_t kind) {
+std::optional<json> DecodeStream(const SlotInfo& info, const ParamSpec& param,
+                                 const com::Variant& value, std::int32_t kind) {
   std::string_view op = info.name, name = param.name;
   TMemoryStream stream = StreamOf(value);
-  if (name == "matches" || (op == "GetPageRecords" && name == "names")) return StringGroups(stream, 2);
+  if (name == "matches" || (op == "GetPageRecords" && name == "names"))
+    return StringGroups(stream, 2);
   if (op == "TranslateCaptions") return StringGroups(stream, 1);
   if (name == "formSet") return FormSetJson(stream);
   if (op == "FetchRecord" && kind == 2) return MailJson(stream);
@@ -111,25 +124,32 @@ com::Variant ParseCallArgument(const std::string& text, const ParamSpec& param) 
       if (text == "true") return com::Variant(true);
       if (text == "false") return com::Variant(false);
       throw CommandError("expected true or false" + where + ": " + text);
-    case ParamType::Text: return com::Variant(com::ToWide(text));
-    case ParamType::Any: break;
+    case ParamType::Text:
+      return com::Variant(com::ToWide(text));
+    case ParamType::Any:
+      break;
   }
   if (!text.starts_with('@')) return com::Variant(com::ToWide(text));
   std::ifstream file(text.substr(1), std::ios::binary);
   if (!file) throw CommandError("cannot read " + text.substr(1));
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
   return com::Variant(com::ByteArray{0, std::move(bytes)});
 }
 
 json OutValueJson(const SlotInfo& info, const ParamSpec& param, const com::Variant& value,
-                            std::int32_t kind) {
+                  std::int32_t kind) {
   using com::VarType;
   switch (value.type()) {
     case VarType::Empty:
-    case VarType::Null: return nullptr;
-    case VarType::Int32: return value.asInt32();
-    case VarType::Bool: return value.asBool();
-    case VarType::String: return U8(value.asString());
+    case VarType::Null:
+      return nullptr;
+    case VarType::Int32:
+      return value.asInt32();
+    case VarType::Bool:
+      return value.asBool();
+    case VarType::String:
+      return U8(value.asString());
     case VarType::StringArray:
     case VarType::VariantArray: {
       json list = json::array();
@@ -139,7 +159,8 @@ json OutValueJson(const SlotInfo& info, const ParamSpec& param, const com::Varia
     case VarType::ByteArray:
       if (auto decoded = DecodeStream(info, param, value, kind)) return *decoded;
       return Hex(value.asByteArray().bytes);
-    case VarType::Unknown: break;
+    case VarType::Unknown:
+      break;
   }
   return "(interface)";
 }

@@ -2,7 +2,6 @@
 // How `pelmora call` reads an operation's in arguments from the command line
 // and shows its out values as JSON.
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 #include "common/PlmServerSlots.h"
@@ -16,7 +15,7 @@ com::Variant ParseCallArgument(const std::string& text, const ParamSpec& param);
 // The out value as JSON: byte streams decoded by the layout the operation
 // gives them (name pairs, form sets, mail data, captions, banner replies),
 // other byte streams as hex; `kind` is the call's record kind, 0 if none.
-nlohmann::ordered_json OutValueJson(const SlotInfo& info, const ParamSpec& param, const com::Variant& value,
-                            std::int32_t kind);
+nlohmann::ordered_json OutValueJson(const SlotInfo& info, const ParamSpec& param,
+                                    const com::Variant& value, std::int32_t kind);
 
 }  // namespace pelmora::host

@@ -7,7 +7,6 @@
 // A callback reports failure by throwing CommandError (one-line message) or by
 // setting HostContext::exitCode.
 #include <CLI/CLI.hpp>
-
 #include <functional>
 #include <stdexcept>
 #include <string>

@@ -43,12 +43,29 @@ void TConsolePresenter::Answer(const std::string& act) {
     messageAnswer_ = answer;
     return;
   }
-  if (!scripted_.TopForm()) throw CommandError("no dialog is shown");
+  TForm* top = scripted_.TopForm();
+  if (!top || (top->ParentWindow() != 0 && !scripted_.OpenMenu()))
+    throw CommandError("no dialog is shown");
+  Play(act);
+}
+
+void TConsolePresenter::Play(const std::string& act) {
   try {
     scripted_.Play(act);
   } catch (const scripted::EScriptError& error) {
     throw CommandError(error.what());
   }
+}
+
+std::vector<TForm*> TConsolePresenter::DockedForms() const {
+  std::vector<TForm*> docked;
+  for (TForm* form : scripted_.Shown())
+    if (form->ParentWindow() != 0) docked.push_back(form);
+  return docked;
+}
+
+TConsolePresenter& ConsolePresenterOf(forms::IPresenter& presenter) {
+  return dynamic_cast<TConsolePresenter&>(presenter);
 }
 
 std::string TConsolePresenter::Dump() {
@@ -75,6 +92,9 @@ TModalResult TConsolePresenter::ShowModal(TForm& form) {
 
 void TConsolePresenter::Popup(TPopupMenu& menu, TPoint screenPos) {
   scripted_.Popup(menu, screenPos);
+  std::string line = "menu " + menu.Name() + ":";
+  for (const auto& item : menu.Items()) line += " \"" + com::ToUtf8(item->Caption) + "\"";
+  say_(line);
 }
 
 TModalResult TConsolePresenter::MessageBox(const TMessageBoxRequest& request) {

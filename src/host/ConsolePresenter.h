@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "presenters/scripted/ScriptedPresenter.h"
 
@@ -28,8 +29,12 @@ class TConsolePresenter : public forms::IPresenter {
   // ("click OKButton", "type FormSetNameEdit \"Home\"", ...) against the
   // dialog on top, or "Yes"/"No"/"OK"/"Cancel" for a waiting message box.
   void Answer(const std::string& act);
+  // One act of that language against whatever form it names, bands too.
+  void Play(const std::string& act);
   // The forms on screen, as the scripted presenter dumps them.
   std::string Dump();
+  // The shown forms docked in a window of the browser (its bands).
+  std::vector<forms::TForm*> DockedForms() const;
 
   void Show(forms::TForm& form) override;
   void Hide(forms::TForm& form) override;
@@ -52,5 +57,8 @@ class TConsolePresenter : public forms::IPresenter {
   const forms::TMessageBoxRequest* message_ = nullptr;
   std::optional<forms::TModalResult> messageAnswer_;
 };
+
+// The console presenter a session window was given.
+TConsolePresenter& ConsolePresenterOf(forms::IPresenter& presenter);
 
 }  // namespace pelmora::host

@@ -5,6 +5,7 @@
 #include "host/CommandRegistry.h"
 #include "module/HelperFactoryUnit.h"
 #include "module/ModuleExports.h"
+#include "module/ToolbarFactoryUnit.h"
 
 namespace pelmora::host {
 
@@ -39,35 +40,52 @@ THelperClasses::THelperClasses(const com::RegistryTree& registry) {
     throw CommandError("the registry lists no browser helper; run `pelmora register` first");
   // Several classes may live in one module; each module is loaded once.
   std::map<std::string, std::shared_ptr<LoadedModule>> modules;
-  for (const com::RegistryKey* entry : helpers->Subkeys()) {
-    auto clsid = com::Guid::parse(entry->name());
-    if (!clsid) continue;  // not a class: a browser skips it too
-    std::string file = ModuleOfClass(registry, *clsid);
+  auto load = [&](const com::CLSID& clsid) {
+    std::string file = ModuleOfClass(registry, clsid);
     auto& module = modules[file];
     if (!module) module = std::make_shared<LoadedModule>(file);
-    classes_.push_back(HelperClass{*clsid, module, FactoryOf(*module, *clsid)});
+    return HelperClass{clsid, module, FactoryOf(*module, clsid)};
+  };
+  for (const com::RegistryKey* entry : helpers->Subkeys()) {
+    // A name that is no class is skipped, as a browser skips it.
+    if (auto clsid = com::Guid::parse(entry->name())) classes_.push_back(load(*clsid));
   }
   if (classes_.empty()) throw CommandError("the registry lists no browser helper class");
+  if (const com::RegistryKey* toolbars =
+          registry.OpenKey(com::RootKey::LocalMachine, kBrowserToolbarKey)) {
+    for (const auto& [name, value] : toolbars->Values())
+      if (auto clsid = com::Guid::parse(*name)) toolbars_.push_back(load(*clsid));
+  }
 }
 
 THelperClasses::~THelperClasses() {
   // Factories go before their modules are unloaded.
   for (auto& helper : classes_) helper.factory.reset();
+  for (auto& toolbar : toolbars_) toolbar.factory.reset();
+}
+
+template <class Interface>
+std::vector<com::ComPtr<Interface>> THelperClasses::CreateEach(
+    const std::vector<HelperClass>& classes, const char* what) {
+  std::vector<com::ComPtr<Interface>> objects;
+  for (const auto& created : classes) {
+    void* out = nullptr;
+    com::HRESULT hr = created.factory->CreateInstance(nullptr, Interface::kIID, &out);
+    if (com::Failed(hr) || !out) {
+      throw CommandError(std::string("cannot create the ") + what + " " + created.clsid.toString() +
+                         " (" + com::HResultName(hr) + ")");
+    }
+    objects.push_back(com::ComPtr<Interface>::attach(static_cast<Interface*>(out)));
+  }
+  return objects;
 }
 
 std::vector<com::ComPtr<com::IObjectWithSite>> THelperClasses::CreateHelpers() const {
-  std::vector<com::ComPtr<com::IObjectWithSite>> helpers;
-  for (const auto& helper : classes_) {
-    void* out = nullptr;
-    com::HRESULT hr = helper.factory->CreateInstance(nullptr, com::IObjectWithSite::kIID, &out);
-    if (com::Failed(hr) || !out) {
-      throw CommandError("cannot create the browser helper " + helper.clsid.toString() + " (" +
-                         com::HResultName(hr) + ")");
-    }
-    helpers.push_back(
-        com::ComPtr<com::IObjectWithSite>::attach(static_cast<com::IObjectWithSite*>(out)));
-  }
-  return helpers;
+  return CreateEach<com::IObjectWithSite>(classes_, "browser helper");
+}
+
+std::vector<com::ComPtr<com::IUnknown>> THelperClasses::CreateToolbars() const {
+  return CreateEach<com::IUnknown>(toolbars_, "toolbar");
 }
 
 }  // namespace pelmora::host

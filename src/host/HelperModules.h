@@ -1,8 +1,10 @@
 #pragma once
-// The browser helpers a browser creates for each of its windows, found as a
-// browser finds them: every class listed under the Browser Helper Objects
-// key, its module named by the class's InprocServer32 entry, loaded with
-// dlopen, and its class factory asked of the module's DllGetClassObject.
+// The browser helpers and toolbar bands a browser creates for each of its
+// windows, found as a browser finds them: every class listed under the
+// Browser Helper Objects key and every class named by a value of the
+// browser's Toolbar key, its module named by the class's InprocServer32
+// entry, loaded with dlopen, and its class factory asked of the module's
+// DllGetClassObject.
 #include <memory>
 #include <vector>
 
@@ -15,8 +17,8 @@ namespace pelmora::host {
 
 class THelperClasses {
  public:
-  // Loads every listed helper's module. Throws CommandError when the registry
-  // lists no helper or a listed one cannot be loaded.
+  // Loads every listed helper's and toolbar's module. Throws CommandError
+  // when the registry lists no helper or a listed class cannot be loaded.
   explicit THelperClasses(const com::RegistryTree& registry);
   ~THelperClasses();
   THelperClasses(const THelperClasses&) = delete;
@@ -25,6 +27,8 @@ class THelperClasses {
   // One new helper of every class, made on the calling (window) thread.
   std::vector<com::ComPtr<com::IObjectWithSite>> CreateHelpers() const;
   std::size_t Count() const { return classes_.size(); }
+  // One new band of every toolbar class, made on the calling (window) thread.
+  std::vector<com::ComPtr<com::IUnknown>> CreateToolbars() const;
 
  private:
   struct HelperClass {
@@ -32,7 +36,12 @@ class THelperClasses {
     std::shared_ptr<LoadedModule> module;
     com::ComPtr<com::IClassFactory> factory;
   };
+  template <class Interface>
+  static std::vector<com::ComPtr<Interface>> CreateEach(const std::vector<HelperClass>& classes,
+                                                        const char* what);
+
   std::vector<HelperClass> classes_;
+  std::vector<HelperClass> toolbars_;
 };
 
 }  // namespace pelmora::host

@@ -13,7 +13,8 @@
 namespace pelmora::host {
 
 const Json& ObjectValue(const Json& value, const char* what) {
-  if (!value.is_object()) throw CommandError(std::string("a ") + what + " must be a JSON object", 2);
+  if (!value.is_object())
+    throw CommandError(std::string("a ") + what + " must be a JSON object", 2);
   return value;
 }
 
@@ -30,7 +31,8 @@ std::int32_t Int32Member(const Json& object, const char* key, std::int32_t fallb
   auto it = object.find(key);
   if (it == object.end()) return fallback;
   auto value = it->get<std::int64_t>();
-  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+  if (value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max()) {
     throw CommandError(std::string("\"") + key + "\" is out of the 32-bit range", 2);
   }
   return static_cast<std::int32_t>(value);
@@ -72,11 +74,13 @@ std::vector<std::uint8_t> FromHex(const std::string& text) {
 
 std::vector<std::uint8_t> ReadInput(const std::string& path) {
   if (path.empty() || path == "-") {
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(std::cin),
+                                     std::istreambuf_iterator<char>());
   }
   std::ifstream file(path, std::ios::binary);
   if (!file) throw CommandError("cannot open " + path);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file),
+                                   std::istreambuf_iterator<char>());
 }
 
 Json ReadJsonInput(const std::string& path) {

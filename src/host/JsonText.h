@@ -2,10 +2,9 @@
 // What the host's inspection tools share: JSON values in the order they are
 // documented, wide text as UTF-8, byte blocks as hex, whole files or
 // standard input as bytes.
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <vector>

@@ -81,7 +81,8 @@ void InstallLexiconCommand(CLI::App& app, HostContext&) {
   };
   for (const auto& operation : operations) {
     auto* command = lexicon->add_subcommand(operation.name, operation.help);
-    command->add_option("--lexicon", options->lexiconFile, "A version-12 lexicon stream instead of the built-in one");
+    command->add_option("--lexicon", options->lexiconFile,
+                        "A version-12 lexicon stream instead of the built-in one");
     command->add_option("text", options->texts, "Texts")->required();
     command->callback([options, run = operation.run] { run(*options); });
   }

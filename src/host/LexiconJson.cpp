@@ -56,8 +56,10 @@ void LexiconFromJson(const Json& value, TLexicon& lexicon) {
     lexicon.JoinChar = join.front();
   }
   ListFromJson(value, "stopWords", lexicon.StopWords);
-  for (const auto& item : ArrayMember(value, "substitutions")) ItemFromJson(item, lexicon.NewSubstitution());
-  for (const auto& item : ArrayMember(value, "goalLists")) ItemFromJson(item, lexicon.NewGoalList());
+  for (const auto& item : ArrayMember(value, "substitutions"))
+    ItemFromJson(item, lexicon.NewSubstitution());
+  for (const auto& item : ArrayMember(value, "goalLists"))
+    ItemFromJson(item, lexicon.NewGoalList());
 }
 
 }  // namespace pelmora::host

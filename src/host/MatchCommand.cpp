@@ -26,7 +26,9 @@ void Match(const MatchOptions& options) {
 }
 
 void InstallMatchCommand(CLI::App& app, HostContext&) {
-  auto* match = app.add_subcommand("match", "Score a page card against a stored form set (both JSON, as stream decode prints them)");
+  auto* match = app.add_subcommand(
+      "match",
+      "Score a page card against a stored form set (both JSON, as stream decode prints them)");
   auto options = std::make_shared<MatchOptions>();
   match->add_option("stored", options->stored, "Stored form set (JSON)")->required();
   match->add_option("page", options->page, "Page card (JSON)")->required();

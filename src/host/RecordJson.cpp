@@ -45,20 +45,23 @@ Json StringsToJson(const std::vector<std::u16string>& strings) {
 
 std::vector<std::u16string> StringsFromJson(const Json& value) {
   std::vector<std::u16string> strings;
-  for (const auto& text : ArrayMember(ObjectValue(value, "string list"), "strings")) strings.push_back(WideValue(text));
+  for (const auto& text : ArrayMember(ObjectValue(value, "string list"), "strings"))
+    strings.push_back(WideValue(text));
   return strings;
 }
 
 Json NamesToJson(const std::vector<TNamePair>& names) {
   Json out = Json::array();
-  for (const auto& [first, second] : names) out.push_back(Json::array({WideToJson(first), WideToJson(second)}));
+  for (const auto& [first, second] : names)
+    out.push_back(Json::array({WideToJson(first), WideToJson(second)}));
   return Json{{"names", std::move(out)}};
 }
 
 std::vector<TNamePair> NamesFromJson(const Json& value) {
   std::vector<TNamePair> names;
   for (const auto& pair : ArrayMember(ObjectValue(value, "name list"), "names")) {
-    if (!pair.is_array() || pair.size() != 2) throw CommandError("each name must be a pair [first, second]", 2);
+    if (!pair.is_array() || pair.size() != 2)
+      throw CommandError("each name must be a pair [first, second]", 2);
     names.emplace_back(WideValue(pair[0]), WideValue(pair[1]));
   }
   return names;

@@ -18,11 +18,14 @@ TSessionWindow::TSessionWindow(int number, IWindowFactory& factory, const THelpe
     browserEvents_->Connect(browser.query<com::IUnknown>());
     helpers_ = helpers.CreateHelpers();
     for (auto& helper : helpers_) helper->SetSite(browser.query<com::IUnknown>().get());
+    for (auto& toolbar : helpers.CreateToolbars())
+      bands_.push_back(std::make_unique<TSessionBand>(toolbar, browser, thread_.Loop()));
   });
 }
 
 TSessionWindow::~TSessionWindow() {
   thread_.Invoke([&] {
+    bands_.clear();
     for (auto& helper : helpers_) helper->SetSite(nullptr);
     helpers_.clear();
     browserEvents_->Disconnect();

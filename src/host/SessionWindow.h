@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/HelperModules.h"
+#include "host/SessionBand.h"
 #include "host/WindowFactory.h"
 #include "platform/dom/EventSink.h"
 #include "platform/forms/Presenter.h"
@@ -59,6 +60,7 @@ class TSessionWindow {
   std::unique_ptr<forms::IPresenter> presenter_;
   std::unique_ptr<IBrowserWindow> window_;
   std::vector<com::ComPtr<com::IObjectWithSite>> helpers_;
+  std::vector<std::unique_ptr<TSessionBand>> bands_;
   com::ComPtr<dom::TEventSink> browserEvents_;
 };
 

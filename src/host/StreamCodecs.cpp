@@ -34,7 +34,8 @@ std::vector<TStreamCodec> MakeCodecs() {
   return {
       {"formset",
        [](TMemoryStream& s, int) {
-         return Decode<TTransitFormSet>(s, [](auto& st, auto& o) { return o.LoadFromStream(st); }, FormSetToJson);
+         return Decode<TTransitFormSet>(
+             s, [](auto& st, auto& o) { return o.LoadFromStream(st); }, FormSetToJson);
        },
        [](const Json& v, TMemoryStream& s) { FormSetFromJson(v).SaveToStream(s); }},
       {"lexicon", DecodeLexicon,
@@ -43,20 +44,32 @@ std::vector<TStreamCodec> MakeCodecs() {
          LexiconFromJson(v, lexicon);
          lexicon.SaveToStream(s);
        }},
-      {"steps", [](TMemoryStream& s, int) { return Decode<std::vector<TRecordStep>>(s, ReadRecordSteps, StepsToJson); },
+      {"steps",
+       [](TMemoryStream& s, int) {
+         return Decode<std::vector<TRecordStep>>(s, ReadRecordSteps, StepsToJson);
+       },
        [](const Json& v, TMemoryStream& s) { WriteRecordSteps(s, StepsFromJson(v)); }},
       {"mail", [](TMemoryStream& s, int) { return Decode<TMailCard>(s, ReadMailCard, MailToJson); },
        [](const Json& v, TMemoryStream& s) { WriteMailCard(s, MailFromJson(v)); }},
       {"strings",
-       [](TMemoryStream& s, int) { return Decode<std::vector<std::u16string>>(s, ReadWideStrings, StringsToJson); },
+       [](TMemoryStream& s, int) {
+         return Decode<std::vector<std::u16string>>(s, ReadWideStrings, StringsToJson);
+       },
        [](const Json& v, TMemoryStream& s) { WriteWideStrings(s, StringsFromJson(v)); }},
-      {"names", [](TMemoryStream& s, int) { return Decode<std::vector<TNamePair>>(s, ReadNamePairs, NamesToJson); },
+      {"names",
+       [](TMemoryStream& s, int) {
+         return Decode<std::vector<TNamePair>>(s, ReadNamePairs, NamesToJson);
+       },
        [](const Json& v, TMemoryStream& s) { WriteNamePairs(s, NamesFromJson(v)); }},
       {"adrequest",
-       [](TMemoryStream& s, int) { return Decode<AdvertisingRequest>(s, ReadAdvertisingRequest, RequestToJson); },
+       [](TMemoryStream& s, int) {
+         return Decode<AdvertisingRequest>(s, ReadAdvertisingRequest, RequestToJson);
+       },
        [](const Json& v, TMemoryStream& s) { WriteAdvertisingRequest(s, RequestFromJson(v)); }},
       {"adreply",
-       [](TMemoryStream& s, int) { return Decode<TAdvertisingOutputData>(s, ReadAdvertisingReply, ReplyToJson); },
+       [](TMemoryStream& s, int) {
+         return Decode<TAdvertisingOutputData>(s, ReadAdvertisingReply, ReplyToJson);
+       },
        [](const Json& v, TMemoryStream& s) {
          TAdvertisingOutputData reply;
          ReplyFromJson(v, reply);

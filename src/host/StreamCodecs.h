@@ -10,9 +10,9 @@
 namespace pelmora::host {
 
 struct TDecoded {
-  Json value;          // what was read, even when it was not all
-  bool whole = true;   // every value arrived
-  std::string problem; // why reading stopped early, when the reader said
+  Json value;           // what was read, even when it was not all
+  bool whole = true;    // every value arrived
+  std::string problem;  // why reading stopped early, when the reader said
 };
 
 struct TStreamCodec {

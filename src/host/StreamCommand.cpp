@@ -41,8 +41,8 @@ void Decode(const StreamOptions& options, HostContext& context) {
   PrintJson(decoded.value);
   if (decoded.whole) return;
   std::string why = decoded.problem.empty() ? "cut short or malformed" : OneLine(decoded.problem);
-  std::fprintf(stderr, "pelmora: warning: %s stream: %s (read %zu of %zu bytes)\n", options.kind.c_str(), why.c_str(),
-               stream.Position(), stream.Size());
+  std::fprintf(stderr, "pelmora: warning: %s stream: %s (read %zu of %zu bytes)\n",
+               options.kind.c_str(), why.c_str(), stream.Position(), stream.Size());
   context.exitCode = 2;
 }
 
@@ -60,16 +60,23 @@ std::vector<std::string> KindNames() {
 }
 
 void InstallStreamCommand(CLI::App& app, HostContext& context) {
-  auto* stream = app.add_subcommand("stream", "Decode or encode the byte streams exchanged with the manager");
+  auto* stream =
+      app.add_subcommand("stream", "Decode or encode the byte streams exchanged with the manager");
   stream->require_subcommand(1);
   auto options = std::make_shared<StreamOptions>();
-  auto* decode = stream->add_subcommand("decode", "Read bytes (standard input without FILE) and print them as JSON");
-  auto* encode = stream->add_subcommand("encode", "Read JSON (standard input without FILE) and write the bytes");
+  auto* decode = stream->add_subcommand(
+      "decode", "Read bytes (standard input without FILE) and print them as JSON");
+  auto* encode = stream->add_subcommand(
+      "encode", "Read JSON (standard input without FILE) and write the bytes");
   for (auto* command : {decode, encode}) {
-    command->add_option("--kind", options->kind, "Stream kind")->required()->check(CLI::IsMember(KindNames()));
+    command->add_option("--kind", options->kind, "Stream kind")
+        ->required()
+        ->check(CLI::IsMember(KindNames()));
     command->add_option("file", options->file, "Input file");
   }
-  decode->add_option("--version", options->version, "Lexicon layout version to expect (below 10, 10-11, 12+)")
+  decode
+      ->add_option("--version", options->version,
+                   "Lexicon layout version to expect (below 10, 10-11, 12+)")
       ->capture_default_str();
   decode->callback([options, &context] { Decode(*options, context); });
   encode->callback([options] { Encode(*options); });

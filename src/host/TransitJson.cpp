@@ -71,13 +71,15 @@ TTransitFormCard CardFromJson(const Json& value) {
   card.Active = value.value("active", false);
   card.ClickedField = Int32Member(value, "clickedField", card.ClickedField);
   card.SysId = GuidFromJson(value);
-  for (const auto& field : ArrayMember(value, "fields")) card.Fields.push_back(FieldFromJson(field));
+  for (const auto& field : ArrayMember(value, "fields"))
+    card.Fields.push_back(FieldFromJson(field));
   return card;
 }
 
 TTransitFormSet FormSetFromJson(const Json& value) {
   TTransitFormSet set;
-  for (const auto& card : ArrayMember(ObjectValue(value, "form set"), "cards")) set.Cards.push_back(CardFromJson(card));
+  for (const auto& card : ArrayMember(ObjectValue(value, "form set"), "cards"))
+    set.Cards.push_back(CardFromJson(card));
   return set;
 }
 

@@ -1,7 +1,6 @@
 // pelmora: the host program. Loads the module, drives the embedded browser and
 // offers the tools that inspect what travels between the browser side and the manager.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <exception>
 

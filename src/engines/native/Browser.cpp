@@ -372,4 +372,13 @@ com::HRESULT TBrowser::FindConnectionPoint(const IID& iid, ComPtr<com::IConnecti
   return points_.Find(iid, point);
 }
 
+com::HRESULT TBrowser::QueryService(const com::Guid& service, const IID& iid, void** out) {
+  if (!out) return com::E_POINTER;
+  *out = nullptr;
+  if (service != com::SID_SWebBrowserApp) return com::E_NOINTERFACE;
+  TBrowser* top = this;
+  while (top->parent_) top = top->parent_;
+  return top->QueryInterface(iid, out);
+}
+
 }  // namespace pelmora::native

@@ -15,6 +15,7 @@
 #include "engines/native/BrowserHost.h"
 #include "engines/native/Document.h"
 #include "platform/com/ConnectionPoints.h"
+#include "platform/com/OleInterfaces.h"
 #include "platform/dom/Browser.h"
 
 namespace pelmora::native {
@@ -27,7 +28,8 @@ inline constexpr int kMaxFrameDepth = 8;
 // How many frames one load creates at most, whatever their nesting.
 inline constexpr int kMaxFramesPerLoad = 64;
 
-class TBrowser final : public com::Object<dom::IWebBrowser2, com::IConnectionPointContainer> {
+class TBrowser final
+    : public com::Object<dom::IWebBrowser2, com::IConnectionPointContainer, com::IServiceProvider> {
  public:
   // A top-level browser owns a window handle; a frame's browser has a parent.
   TBrowser(TBrowserHost& host, TBrowser* parent, std::u16string frameName);
@@ -62,6 +64,9 @@ class TBrowser final : public com::Object<dom::IWebBrowser2, com::IConnectionPoi
 
   // --- IConnectionPointContainer ---
   com::HRESULT FindConnectionPoint(const IID& iid, ComPtr<com::IConnectionPoint>* point) override;
+
+  // --- IServiceProvider: the web browser service is the window's top-level browser ---
+  com::HRESULT QueryService(const com::Guid& service, const IID& iid, void** out) override;
 
  protected:
   ~TBrowser() override;

@@ -62,8 +62,9 @@ class TForm : public TControl {
   // form above it.
   win::HWND OwnerWindow() const { return ownerWindow_; }
   void SetOwnerWindow(win::HWND owner);
-  // The window the form is embedded in (0: none), such as a browser
-  // window's toolbar area for a band; presenters dock the form there.
+  // The window the form is docked in (0: none, the form is a window of its
+  // own): a band sits inside the browser's toolbar area, and presenters
+  // place it there.
   win::HWND ParentWindow() const { return parentWindow_; }
   void SetParentWindow(win::HWND parent);
 
