@@ -8,6 +8,13 @@
 #include "host/BrowseConsole.h"
 #include "host/CommandRegistry.h"
 #include "host/ConsolePresenter.h"
+#ifdef PELMORA_DESKTOP
+#include "host/DesktopWindows.h"
+#else
+namespace pelmora::gtk {
+class TGtkPresenter {};
+}  // namespace pelmora::gtk
+#endif
 #include "host/ElementSelector.h"
 #include "host/ManagerStart.h"
 #include "host/PageLoading.h"
@@ -26,6 +33,8 @@ struct BrowseOptions {
   std::string passwordFile;
   double callTimeout = 0;
   bool startManager = false;
+  std::string presenter;  // gtk, console; empty: gtk with a display
+  std::string engine;     // native, chromium; empty: chromium with a display
 };
 
 constexpr const char* kConsoleHelp =
@@ -61,6 +70,30 @@ void AddDialogCommands(TBrowseConsole& console, TBrowseSession& session) {
   });
 }
 
+std::unique_ptr<forms::IPresenter> ConsolePresenterOf(TSessionOutput& output, int number) {
+  return std::make_unique<TConsolePresenter>([&output, number](const std::string& text) {
+    output.Line("window " + std::to_string(number) + ": " + text);
+  });
+}
+
+// What the session runs on: the presenter and engine asked for, else the
+// desktop when there is a display, else the console session.
+struct TSessionKind {
+  bool gtk = false;
+  bool chromium = false;
+};
+
+bool HasDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+TSessionKind ChooseSession(const BrowseOptions& options) {
+  bool desktop = HasDisplay();
+  return {options.presenter.empty() ? desktop : options.presenter == "gtk",
+          options.engine.empty() ? desktop : options.engine == "chromium"};
+}
+
 void Browse(const BrowseOptions& options, HostContext& context) {
   auto registry = com::LoadRegistry(SelectRegistry(options.registry));
   if (!options.socket.empty()) ::setenv("PELMORA_MANAGER_SOCKET", options.socket.c_str(), 1);
@@ -75,22 +108,50 @@ void Browse(const BrowseOptions& options, HostContext& context) {
   auto manager =
       options.startManager ? TStartedManager::StartIfNone(options.passwordFile) : nullptr;
   TSessionOutput output(std::cout);
+  TSessionKind kind = ChooseSession(options);
+  std::unique_ptr<gtk::TGtkPresenter> gtkPresenter;
+  if (kind.gtk) {
+    try {
+#ifdef PELMORA_DESKTOP
+      gtkPresenter = std::make_unique<gtk::TGtkPresenter>();
+#else
+      throw CommandError("this pelmora was built without the desktop (GTK 4)");
+#endif
+    } catch (const std::exception& error) {
+      if (!options.presenter.empty()) throw CommandError(error.what());
+      kind = {};
+    }
+  }
+  if (!kind.gtk && options.presenter.empty())
+    output.Line("No desktop to show windows on: browsing in the console session.");
   int failures = 0;
   {
-    TBrowseSession session(
-        MakeNativeWindowFactory(), std::make_unique<THelperClasses>(registry), output,
-        [&output](int number) {
-          return std::make_unique<TConsolePresenter>([&output, number](const std::string& text) {
-            output.Line("window " + std::to_string(number) + ": " + text);
-          });
-        });
-    session.SetUserWaits(&TConsolePresenter::WaitsBegun, &TConsolePresenter::AnyWaiting);
+    TBrowseSession session(kind.chromium ? MakeChromiumWindowFactory() : MakeNativeWindowFactory(),
+                           std::make_unique<THelperClasses>(registry), output,
+                           [&output, &gtkPresenter](int number) {
+#ifdef PELMORA_DESKTOP
+                             if (gtkPresenter) return ShareGtkPresenter(*gtkPresenter);
+#endif
+                             return ConsolePresenterOf(output, number);
+                           });
     TBrowseConsole console(session);
-    AddDialogCommands(console, session);
+#ifdef PELMORA_DESKTOP
+    std::unique_ptr<TDesktopWindows> desktop;
+    if (gtkPresenter) {
+      desktop = std::make_unique<TDesktopWindows>(
+          *gtkPresenter, [&output](const std::string& line) { output.Line(line); });
+      session.SetWindowOpened([&desktop](TSessionWindow& window) { desktop->Attach(window); });
+    }
+#endif
+    if (!gtkPresenter) {
+      session.SetUserWaits(&TConsolePresenter::WaitsBegun, &TConsolePresenter::AnyWaiting);
+      AddDialogCommands(console, session);
+    }
     AddBandCommands(console, session);
     session.OpenWindow(first);
     session.Run([](TSessionWindow& window) { window.WaitUntilIdle(); });
     failures = options.script.empty() ? console.Run(std::cin, false) : console.Run(script, true);
+    session.SetWindowOpened(nullptr);
   }
   if (failures > 0) {
     output.Line(std::to_string(failures) + " command(s) failed");
@@ -108,6 +169,16 @@ void Install(CLI::App& app, HostContext& context) {
   command->add_option(
       "--socket", options->socket,
       "Manager socket ($PELMORA_MANAGER_SOCKET, else under $XDG_RUNTIME_DIR/pelmora)");
+  command
+      ->add_option("--presenter", options->presenter,
+                   "gtk (windows on the desktop) or console (dialogs answered from the "
+                   "console); default gtk when there is a display")
+      ->check(CLI::IsMember({"gtk", "console"}));
+  command
+      ->add_option("--engine", options->engine,
+                   "chromium (a Chromium window per tab) or native (the embedded browser); "
+                   "default chromium when there is a display")
+      ->check(CLI::IsMember({"native", "chromium"}));
   command->add_flag("--manager-start", options->startManager,
                     "Start a manager on the default vault when none runs (it asks for the master "
                     "password), and stop it at the end");

@@ -4,7 +4,11 @@
 // thread (the window's own thread), and a way to let the window's work run
 // until its pages have loaded.
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
 
 #include "platform/dom/Browser.h"
 #include "platform/win/MessageLoop.h"
@@ -20,6 +24,16 @@ class IBrowserWindow {
   virtual bool WaitUntilIdle(std::chrono::milliseconds timeout) = 0;
   // Why the last page of the window could not be loaded; empty when it was.
   virtual std::u16string LoadError() = 0;
+
+  // Where a window shown by a browser process of its own is on the desktop.
+  struct TDesktopPlace {
+    int Pid = 0;            // the browser process, as the window manager names it
+    std::string ClassName;  // the browser's window class
+    // The window's screen rectangle as the browser tells it now.
+    std::function<std::optional<std::tuple<int, int, int, int>>()> Bounds;
+  };
+  // Nothing for a window that is not on a desktop (headless, embedded).
+  virtual std::optional<TDesktopPlace> DesktopPlace() { return std::nullopt; }
 };
 
 class IWindowFactory {
@@ -31,5 +45,8 @@ class IWindowFactory {
 
 // The embedded browser.
 std::unique_ptr<IWindowFactory> MakeNativeWindowFactory();
+// Chromium, one tab per window, with windows on the desktop; throws
+// std::runtime_error with one line when Chromium cannot start.
+std::unique_ptr<IWindowFactory> MakeChromiumWindowFactory();
 
 }  // namespace pelmora::host

@@ -120,11 +120,17 @@ void TBrowseSessionFixture::StartManager() {
     std::this_thread::sleep_for(25ms);
 }
 
+std::vector<std::string> TBrowseSessionFixture::BrowseArguments(
+    const std::string& callTimeout) const {
+  return {"browse", "--registry", registry_, "--socket", socket_, "--call-timeout", callTimeout};
+}
+
 RunResult TBrowseSessionFixture::Browse(const std::string& script, const std::string& callTimeout) {
   std::string file = (dir_.path() / "session.script").string();
   std::ofstream(file) << script;
-  return RunProgram(PELMORA_PROGRAM, {"browse", "--registry", registry_, "--socket", socket_,
-                                      "--call-timeout", callTimeout, "--script", file});
+  auto args = BrowseArguments(callTimeout);
+  args.insert(args.end(), {"--script", file});
+  return RunProgram(PELMORA_PROGRAM, args);
 }
 
 }  // namespace pelmora::test

@@ -29,6 +29,8 @@ class TBrowseSessionFixture {
   void StartManager();
   pid_t ManagerPid() const { return manager_; }
 
+  // The arguments of `pelmora browse` for this registry and manager.
+  std::vector<std::string> BrowseArguments(const std::string& callTimeout = "2") const;
   // Runs the script (one command a line) and answers the session's output.
   RunResult Browse(const std::string& script, const std::string& callTimeout = "2");
 

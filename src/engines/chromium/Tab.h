@@ -35,6 +35,8 @@ class TTab : public std::enable_shared_from_this<TTab> {
   void Close();
 
   TChromiumHost& Host() { return host_; }
+  // The page's target and the session attached to it.
+  const TAttachedTarget& Target() const { return target_; }
   ComPtr<TBrowser> Top() const { return top_; }
   // A call in one of the tab's sessions; failures become dom errors
   // (kElementGone once Chromium is gone).

@@ -42,10 +42,6 @@ void TForm::SetPosition(TPosition position) { Assign(position_, position, "Posit
 void TForm::SetKeyPreview(bool preview) { Assign(keyPreview_, preview, "KeyPreview"); }
 void TForm::SetToolWindow(bool tool) { Assign(toolWindow_, tool, "ToolWindow"); }
 void TForm::SetOwnerWindow(win::HWND owner) { Assign(ownerWindow_, owner, "OwnerWindow"); }
-<<<<<<< HEAD
-
-=======
->>>>>>> clicks
 void TForm::SetParentWindow(win::HWND parent) { Assign(parentWindow_, parent, "ParentWindow"); }
 void TForm::SetModalResult(TModalResult result) { Assign(modalResult_, result, "ModalResult"); }
 

@@ -66,7 +66,8 @@ void TWindowWatcher::Main() {
       Handle(event);
     }
     XFlush(display);
-    poll(fds, 2, 500);
+    poll(fds, 2, settling_ ? static_cast<int>(kSettle.count()) : 500);
+    if (settling_ && std::chrono::steady_clock::now() >= settleUntil_) CheckActive();
     char drain[64];
     while (read(wake_[0], drain, sizeof drain) > 0) {
     }
@@ -110,6 +111,17 @@ TXid TWindowWatcher::WatchedOwner(TXid window) {
 
 void TWindowWatcher::CheckActive() {
   TXid now = WatchedOwner(connection_.ActiveWindow());
+  // Window managers pass through "no active window" while the focus moves
+  // from one window to another: that is told only once it lasts.
+  if (now == 0 && active_ != 0) {
+    if (!settling_) {
+      settling_ = true;
+      settleUntil_ = std::chrono::steady_clock::now() + kSettle;
+      return;
+    }
+    if (std::chrono::steady_clock::now() < settleUntil_) return;
+  }
+  settling_ = false;
   if (now == active_) return;
   TXid was = active_;
   active_ = now;

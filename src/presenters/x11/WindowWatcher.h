@@ -6,6 +6,7 @@
 // watched window moves, is resized or goes away (ConfigureNotify on the
 // window and on the frame the window manager put around it). The events
 // run on the watcher's thread; they must not wait for a window thread.
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -58,6 +59,9 @@ class TWindowWatcher {
   std::set<TXid> watched_;
   std::vector<std::pair<TXid, TXid>> frames_;  // frame, window
   TXid active_ = 0;
+  static constexpr std::chrono::milliseconds kSettle{150};
+  bool settling_ = false;  // no watched window active since settleUntil_ - kSettle
+  std::chrono::steady_clock::time_point settleUntil_;
   unsigned long activeAtom_ = 0;
   std::thread thread_;
 };
