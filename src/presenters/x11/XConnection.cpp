@@ -56,30 +56,38 @@ TXid TXConnection::Root() const { return DefaultRootWindow(display_); }
 
 unsigned long TXConnection::Atom(const char* name) { return XInternAtom(display_, name, False); }
 
-std::vector<unsigned long> TXConnection::Numbers(TXid window, const char* property) {
+namespace {
+
+// The property's items when it is set in `format` (8 or 32 bits), else none.
+struct TProperty {
+  XFreeing<unsigned char> data;
+  unsigned long count = 0;
+};
+
+bool ReadProperty(Display* display, TXid window, unsigned long property, int wanted,
+                  TProperty& read) {
   ::Atom type;
   int format = 0;
-  unsigned long count = 0, after = 0;
-  XFreeing<unsigned char> data;
-  if (XGetWindowProperty(display_, window, Atom(property), 0, 4096, False, AnyPropertyType, &type,
-                         &format, &count, &after, &data.data) != Success ||
-      format != 32 || !data.data)
-    return {};
+  unsigned long after = 0;
+  return XGetWindowProperty(display, window, property, 0, 4096, False, AnyPropertyType, &type,
+                            &format, &read.count, &after, &read.data.data) == Success &&
+         format == wanted && read.data.data;
+}
+
+}  // namespace
+
+std::vector<unsigned long> TXConnection::Numbers(TXid window, const char* property) {
+  TProperty read;
+  if (!ReadProperty(display_, window, Atom(property), 32, read)) return {};
   // Format 32 items arrive as longs, whatever the width of a long.
-  auto* items = reinterpret_cast<unsigned long*>(data.data);
-  return {items, items + count};
+  auto* items = reinterpret_cast<unsigned long*>(read.data.data);
+  return {items, items + read.count};
 }
 
 std::string TXConnection::Text(TXid window, const char* property) {
-  ::Atom type;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  XFreeing<unsigned char> data;
-  if (XGetWindowProperty(display_, window, Atom(property), 0, 4096, False, AnyPropertyType, &type,
-                         &format, &count, &after, &data.data) != Success ||
-      format != 8 || !data.data)
-    return {};
-  std::string text(reinterpret_cast<char*>(data.data), count);
+  TProperty read;
+  if (!ReadProperty(display_, window, Atom(property), 8, read)) return {};
+  std::string text(reinterpret_cast<char*>(read.data.data), read.count);
   while (!text.empty() && text.back() == '\0') text.pop_back();
   for (char& c : text)
     if (c == '\0') c = '\n';
