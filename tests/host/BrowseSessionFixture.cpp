@@ -129,7 +129,8 @@ RunResult TBrowseSessionFixture::Browse(const std::string& script, const std::st
   std::string file = (dir_.path() / "session.script").string();
   std::ofstream(file) << script;
   auto args = BrowseArguments(callTimeout);
-  args.insert(args.end(), {"--script", file});
+  // The console session, whether or not the tests run on a display.
+  args.insert(args.end(), {"--presenter", "console", "--engine", "native", "--script", file});
   return RunProgram(PELMORA_PROGRAM, args);
 }
 
