@@ -1,6 +1,6 @@
-// `pelmora browse [URL|FILE] [--engine native|chromium]`: a browsing session
-// with the registered browser helpers in every window, driven from a line
-// console.
+// `pelmora browse [URL|FILE]`: a browsing session with the registered browser
+// helpers in every window: on a desktop, Chromium windows with the GTK
+// presenter; otherwise driven from a line console.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -9,6 +9,13 @@
 #include "host/BrowseConsole.h"
 #include "host/CommandRegistry.h"
 #include "host/ConsolePresenter.h"
+#ifdef PELMORA_DESKTOP
+#include "host/DesktopWindows.h"
+#else
+namespace pelmora::gtk {
+class TGtkPresenter {};
+}  // namespace pelmora::gtk
+#endif
 #include "host/ElementSelector.h"
 #include "host/ManagerStart.h"
 #include "host/PageLoading.h"
@@ -28,14 +35,10 @@ struct BrowseOptions {
   std::string passwordFile;
   double callTimeout = 0;
   bool startManager = false;
-  EngineKind engine = EngineKind::Native;
+  std::string presenter;  // gtk, console; empty: gtk with a display
+  std::string engine;     // native, chromium; empty: chromium with a display
   bool headless = false;
 };
-
-// Chromium shows windows only where there is a display to show them on.
-bool Headless(const BrowseOptions& options) {
-  return options.headless || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"));
-}
 
 constexpr const char* kConsoleHelp =
     "The session reads one command a line from standard input (or --script FILE): "
@@ -70,6 +73,30 @@ void AddDialogCommands(TBrowseConsole& console, TBrowseSession& session) {
   });
 }
 
+std::unique_ptr<forms::IPresenter> ConsolePresenterOf(TSessionOutput& output, int number) {
+  return std::make_unique<TConsolePresenter>([&output, number](const std::string& text) {
+    output.Line("window " + std::to_string(number) + ": " + text);
+  });
+}
+
+// What the session runs on: the presenter and engine asked for, else the
+// desktop when there is a display, else the console session.
+struct TSessionKind {
+  bool gtk = false;
+  bool chromium = false;
+};
+
+bool HasDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+TSessionKind ChooseSession(const BrowseOptions& options) {
+  bool desktop = HasDisplay();
+  return {options.presenter.empty() ? desktop : options.presenter == "gtk",
+          options.engine.empty() ? desktop : options.engine == "chromium"};
+}
+
 void Browse(const BrowseOptions& options, HostContext& context) {
   auto registry = com::LoadRegistry(SelectRegistry(options.registry));
   if (!options.socket.empty()) ::setenv("PELMORA_MANAGER_SOCKET", options.socket.c_str(), 1);
@@ -81,28 +108,57 @@ void Browse(const BrowseOptions& options, HostContext& context) {
     if (!script) throw CommandError("cannot open " + options.script);
   }
   std::u16string first = options.page.empty() ? u"" : PageAddress(options.page);
-  TEngineOptions engine;
-  engine.headless = Headless(options);
-  auto factory = MakeWindowFactory(options.engine, engine);
   auto manager =
       options.startManager ? TStartedManager::StartIfNone(options.passwordFile) : nullptr;
   TSessionOutput output(std::cout);
+  TSessionKind kind = ChooseSession(options);
+  std::unique_ptr<gtk::TGtkPresenter> gtkPresenter;
+  if (kind.gtk) {
+    try {
+#ifdef PELMORA_DESKTOP
+      gtkPresenter = std::make_unique<gtk::TGtkPresenter>();
+#else
+      throw CommandError("this pelmora was built without the desktop (GTK 4)");
+#endif
+    } catch (const std::exception& error) {
+      if (!options.presenter.empty()) throw CommandError(error.what());
+      kind = {};
+    }
+  }
+  if (!kind.gtk && options.presenter.empty())
+    output.Line("No desktop to show windows on: browsing in the console session.");
   int failures = 0;
   {
+    TEngineOptions engine;
+    // Chromium shows windows only where there is a display to show them on.
+    engine.headless = options.headless || !HasDisplay();
     TBrowseSession session(
-        std::move(factory), std::make_unique<THelperClasses>(registry), output,
-        [&output](int number) {
-          return std::make_unique<TConsolePresenter>([&output, number](const std::string& text) {
-            output.Line("window " + std::to_string(number) + ": " + text);
-          });
-        });
-    session.SetUserWaits(&TConsolePresenter::WaitsBegun, &TConsolePresenter::AnyWaiting);
+        MakeWindowFactory(kind.chromium ? EngineKind::Chromium : EngineKind::Native, engine),
+                           std::make_unique<THelperClasses>(registry), output,
+                           [&output, &gtkPresenter](int number) {
+#ifdef PELMORA_DESKTOP
+                             if (gtkPresenter) return ShareGtkPresenter(*gtkPresenter);
+#endif
+                             return ConsolePresenterOf(output, number);
+                           });
     TBrowseConsole console(session);
-    AddDialogCommands(console, session);
+#ifdef PELMORA_DESKTOP
+    std::unique_ptr<TDesktopWindows> desktop;
+    if (gtkPresenter) {
+      desktop = std::make_unique<TDesktopWindows>(
+          *gtkPresenter, [&output](const std::string& line) { output.Line(line); });
+      session.SetWindowOpened([&desktop](TSessionWindow& window) { desktop->Attach(window); });
+    }
+#endif
+    if (!gtkPresenter) {
+      session.SetUserWaits(&TConsolePresenter::WaitsBegun, &TConsolePresenter::AnyWaiting);
+      AddDialogCommands(console, session);
+    }
     AddBandCommands(console, session);
     session.OpenWindow(first);
     session.Run([](TSessionWindow& window) { window.WaitUntilIdle(); });
     failures = options.script.empty() ? console.Run(std::cin, false) : console.Run(script, true);
+    session.SetWindowOpened(nullptr);
   }
   if (failures > 0) {
     output.Line(std::to_string(failures) + " command(s) failed");
@@ -113,16 +169,25 @@ void Browse(const BrowseOptions& options, HostContext& context) {
 void Install(CLI::App& app, HostContext& context) {
   auto options = std::make_shared<BrowseOptions>();
   auto* command = app.add_subcommand(
-      "browse", "Browse with the registered helpers in every window, from a line console");
+      "browse", "Browse on the embedded browser with the registered helpers, from a line console");
   command->add_option("page", options->page, "First page: address or file name");
   command->add_option("--script", options->script, "Read the console's commands from FILE");
-  AddEngineOption(*command, options->engine);
-  command->add_flag("--headless", options->headless,
-                    "Chromium: no windows (so without a display anyway)");
   AddRegistryOption(*command, options->registry);
   command->add_option(
       "--socket", options->socket,
       "Manager socket ($PELMORA_MANAGER_SOCKET, else under $XDG_RUNTIME_DIR/pelmora)");
+  command
+      ->add_option("--presenter", options->presenter,
+                   "gtk (windows on the desktop) or console (dialogs answered from the "
+                   "console); default gtk when there is a display")
+      ->check(CLI::IsMember({"gtk", "console"}));
+  command
+      ->add_option("--engine", options->engine,
+                   "chromium (a Chromium window per tab) or native (the embedded browser); "
+                   "default chromium when there is a display")
+      ->check(CLI::IsMember({"native", "chromium"}));
+  command->add_flag("--headless", options->headless,
+                    "Chromium: no windows (so without a display anyway)");
   command->add_flag("--manager-start", options->startManager,
                     "Start a manager on the default vault when none runs (it asks for the master "
                     "password), and stop it at the end");

@@ -10,6 +10,7 @@
 #include "host/PageActions.h"
 #include "host/PageLoading.h"
 #include "host/ScanOutput.h"
+#include "host/WindowActivation.h"
 #include "platform/com/WideText.h"
 #include "platform/win/WindowMessages.h"
 
@@ -149,9 +150,7 @@ void TBrowseConsole::AddSessionCommands() {
                int number = ParseNumber(a[0], "a window");
                session.SelectWindow(number);
                session.RunOnEach([number](TSessionWindow& window) {
-                 win::WPARAM state = window.Number() == number ? win::WA_ACTIVE : win::WA_INACTIVE;
-                 win::SendMessage(static_cast<win::HWND>(window.Browser()->HWND()),
-                                  win::WM_ACTIVATE, state, 0);
+                 ReportActivation(window, window.Number() == number);
                });
                session.Output().Line("window " + std::to_string(number) + " activated");
              });

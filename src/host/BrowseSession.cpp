@@ -53,6 +53,7 @@ void TBrowseSession::OpenWindow(const std::u16string& url) {
   }
   output_.Line("window " + std::to_string(window->Number()) + " opened" +
                (url.empty() ? "" : ": " + com::ToUtf8(url)));
+  if (windowOpened_) windowOpened_(*window);
   if (!url.empty()) window->Post([window, url] { window->Browser()->Navigate(url); });
 }
 

@@ -39,6 +39,10 @@ class TBrowseSession {
   ~TBrowseSession();
 
   TSessionOutput& Output() { return output_; }
+  // Runs on the opener's thread for every window opened, once it is made.
+  void SetWindowOpened(std::function<void(TSessionWindow& window)> opened) {
+    windowOpened_ = std::move(opened);
+  }
   // Opens a window, makes it current, and loads `url` there unless empty.
   void OpenWindow(const std::u16string& url);
   void SelectWindow(int number);
@@ -68,6 +72,7 @@ class TBrowseSession {
   TSessionWindow::MakePresenter makePresenter_;
   std::function<std::uint64_t()> waitsBegun_;
   std::function<bool()> waiting_;
+  std::function<void(TSessionWindow&)> windowOpened_;
   std::recursive_mutex mutex_;  // guards the windows and the current one
   std::vector<std::unique_ptr<TSessionWindow>> windows_;
   int current_ = 0;

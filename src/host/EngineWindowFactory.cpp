@@ -1,6 +1,10 @@
 // Browser windows of either engine: each window has an engine of its own on
 // its thread. Chromium's windows are tabs of one running Chromium that the
-// factory starts and every window shares.
+// factory starts and every window shares; with windows on a desktop, the
+// window manager finds a tab's window by the process and by the rectangle
+// Chromium reports for it.
+#include "engines/chromium/Chromium.h"
+#include "engines/chromium/ChromiumProcess.h"
 #include "host/WindowFactory.h"
 
 namespace pelmora::host {
@@ -10,7 +14,9 @@ namespace {
 class TEngineWindow final : public IBrowserWindow {
  public:
   TEngineWindow(EngineKind kind, win::TMessageLoop& loop, const TEngineOptions& options)
-      : engine_(MakeBrowserEngine(kind, loop, options)), browser_(engine_->CreateBrowser()) {}
+      : engine_(MakeBrowserEngine(kind, loop, options)),
+        browser_(engine_->CreateBrowser()),
+        shown_(options.headless ? nullptr : options.chromium) {}
 
   com::ComPtr<dom::IWebBrowser2> Browser() override { return browser_; }
   bool WaitUntilIdle(std::chrono::milliseconds timeout) override {
@@ -19,9 +25,34 @@ class TEngineWindow final : public IBrowserWindow {
   std::u16string LoadError() override { return engine_->LoadError(browser_); }
   std::string TargetId() override { return engine_->TargetId(browser_); }
 
+  std::optional<TDesktopPlace> DesktopPlace() override {
+    std::string target = TargetId();
+    if (!shown_ || target.empty()) return std::nullopt;
+    std::weak_ptr<chromium::TChromium> weak = shown_;
+    TDesktopPlace place;
+    place.Pid = shown_->Process().Pid();
+    place.ClassName = "chromium";
+    place.Bounds = [weak, target]() -> std::optional<std::tuple<int, int, int, int>> {
+      auto chromium = weak.lock();
+      if (!chromium) return std::nullopt;
+      try {
+        auto window =
+            chromium->Connection().Call("Browser.getWindowForTarget", {{"targetId", target}});
+        const auto& bounds = window.at("bounds");
+        return std::tuple{bounds.value("left", 0), bounds.value("top", 0), bounds.value("width", 0),
+                          bounds.value("height", 0)};
+      } catch (const std::exception&) {
+        return std::nullopt;
+      }
+    };
+    return place;
+  }
+
  private:
   std::unique_ptr<IBrowserEngine> engine_;
   com::ComPtr<dom::IWebBrowser2> browser_;
+  // The Chromium showing this window on the desktop; none when headless.
+  std::shared_ptr<chromium::TChromium> shown_;
 };
 
 class TEngineWindowFactory final : public IWindowFactory {

@@ -4,8 +4,11 @@
 // thread (the window's own thread), and a way to let the window's work run
 // until its pages have loaded.
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "host/engine/BrowserEngine.h"
 #include "platform/dom/Browser.h"
@@ -25,6 +28,16 @@ class IBrowserWindow {
   // The DevTools target id of a Chromium window's tab, by which a desktop
   // finds the window; empty on the embedded browser.
   virtual std::string TargetId() = 0;
+
+  // Where a window shown by a browser process of its own is on the desktop.
+  struct TDesktopPlace {
+    int Pid = 0;            // the browser process, as the window manager names it
+    std::string ClassName;  // the browser's window class
+    // The window's screen rectangle as the browser tells it now.
+    std::function<std::optional<std::tuple<int, int, int, int>>()> Bounds;
+  };
+  // Nothing for a window that is not on a desktop (headless, embedded).
+  virtual std::optional<TDesktopPlace> DesktopPlace() { return std::nullopt; }
 };
 
 class IWindowFactory {

@@ -133,16 +133,23 @@ void TBrowseSessionFixture::StartManager() {
     std::this_thread::sleep_for(25ms);
 }
 
-std::vector<std::string> TBrowseSessionFixture::BrowseArguments(const std::string& callTimeout,
+std::vector<std::string> TBrowseSessionFixture::BrowseArguments(
+    const std::string& callTimeout) const {
+  return {"browse", "--registry", registry_, "--socket", socket_, "--call-timeout", callTimeout};
+}
+
+std::vector<std::string> TBrowseSessionFixture::ScriptArguments(const std::string& callTimeout,
                                                                 const std::string& script) const {
-  return {"browse",   "--engine",       engine_,     "--headless", "--registry", registry_,
-          "--socket", socket_,          "--call-timeout", callTimeout, "--script",   script};
+  auto args = BrowseArguments(callTimeout);
+  args.insert(args.end(),
+              {"--presenter", "console", "--engine", engine_, "--headless", "--script", script});
+  return args;
 }
 
 RunResult TBrowseSessionFixture::Browse(const std::string& script, const std::string& callTimeout) {
   std::string file = (dir_.path() / "session.script").string();
   std::ofstream(file) << script;
-  return RunProgram(PELMORA_PROGRAM, BrowseArguments(callTimeout, file));
+  return RunProgram(PELMORA_PROGRAM, ScriptArguments(callTimeout, file));
 }
 
 std::unique_ptr<TBrowseSessionFixture::TLiveSession> TBrowseSessionFixture::BrowseLive(
@@ -150,7 +157,7 @@ std::unique_ptr<TBrowseSessionFixture::TLiveSession> TBrowseSessionFixture::Brow
   std::string fifo = (dir_.path() / "live.script").string();
   std::string output = (dir_.path() / "live.out").string();
   if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("cannot make the script pipe");
-  std::vector<std::string> args = BrowseArguments(callTimeout, fifo);
+  std::vector<std::string> args = ScriptArguments(callTimeout, fifo);
   args.insert(args.begin(), PELMORA_PROGRAM);
   pid_t pid = SpawnProgram(args, output);
   // Opening blocks until the session opens its end.

@@ -39,6 +39,8 @@ class TBrowseSessionFixture {
   std::vector<std::string> StoredCardNames(const std::string& page);
   pid_t ManagerPid() const { return manager_; }
 
+  // The arguments of `pelmora browse` for this registry and manager.
+  std::vector<std::string> BrowseArguments(const std::string& callTimeout = "2") const;
   // Runs the script (one command a line) and answers the session's output.
   RunResult Browse(const std::string& script, const std::string& callTimeout = "2");
 
@@ -66,7 +68,9 @@ class TBrowseSessionFixture {
 
  private:
   RunResult Manager(const std::vector<std::string>& args);
-  std::vector<std::string> BrowseArguments(const std::string& callTimeout,
+  // The console session on this fixture's engine, whether or not the tests
+  // run on a display, reading `script`.
+  std::vector<std::string> ScriptArguments(const std::string& callTimeout,
                                            const std::string& script) const;
 
   TempDir dir_;

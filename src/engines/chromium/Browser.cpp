@@ -156,4 +156,12 @@ com::HRESULT TBrowser::FindConnectionPoint(const com::IID& iid,
   return points_.Find(iid, point);
 }
 
+com::HRESULT TBrowser::QueryService(const com::Guid& service, const com::IID& iid, void** out) {
+  if (!out) return com::E_POINTER;
+  *out = nullptr;
+  if (service != com::SID_SWebBrowserApp) return com::E_NOINTERFACE;
+  ComPtr<TBrowser> top = tab_ ? tab_->Top() : nullptr;
+  return (top ? top.get() : this)->QueryInterface(iid, out);
+}
+
 }  // namespace pelmora::chromium

@@ -11,6 +11,7 @@
 
 #include "engines/chromium/Document.h"
 #include "platform/com/ConnectionPoints.h"
+#include "platform/com/OleInterfaces.h"
 #include "platform/dom/Browser.h"
 #include "platform/dom/Events.h"
 
@@ -18,7 +19,8 @@ namespace pelmora::chromium {
 
 class TTab;
 
-class TBrowser final : public com::Object<dom::IWebBrowser2, com::IConnectionPointContainer> {
+class TBrowser final
+    : public com::Object<dom::IWebBrowser2, com::IConnectionPointContainer, com::IServiceProvider> {
  public:
   // A navigation our own Navigate announced already (BeforeNavigate2 raised):
   // the request that comes for it is let through with its body and headers.
@@ -82,6 +84,8 @@ class TBrowser final : public com::Object<dom::IWebBrowser2, com::IConnectionPoi
   // --- IConnectionPointContainer ---
   com::HRESULT FindConnectionPoint(const com::IID& iid,
                                    ComPtr<com::IConnectionPoint>* point) override;
+  // The web browser service is the tab's top-level browser.
+  com::HRESULT QueryService(const com::Guid& service, const com::IID& iid, void** out) override;
 
   // Throws kElementGone once the browser is detached or Chromium is gone.
   void CheckLive() const;

@@ -83,7 +83,12 @@ class TChromiumEngine final : public IBrowserEngine {
 std::shared_ptr<chromium::TChromium> LaunchChromium(bool headless) {
   chromium::TLaunchOptions launch;
   launch.headless = headless;
-  if (!headless) launch.profileDirectory = chromium::UserProfileDirectory();
+  if (!headless) {
+    launch.profileDirectory = chromium::UserProfileDirectory();
+    // The Pelmora Bar docks to a tab's window through the X window manager
+    // (XWayland under a Wayland session).
+    launch.extraArguments = {"--ozone-platform=x11"};
+  }
   return chromium::TChromium::Launch(launch);
 }
 

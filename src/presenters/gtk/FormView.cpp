@@ -5,6 +5,7 @@
 #include "platform/com/WideText.h"
 #include "presenters/gtk/AlignLayout.h"
 #include "presenters/gtk/CairoCanvas.h"
+#include "presenters/gtk/ToolFaces.h"
 #include "presenters/gtk/X11Screen.h"
 
 namespace pelmora::gtk {
@@ -57,21 +58,6 @@ void SetFont(Gtk::Label& label, const TFont& font) {
   pango_attr_list_unref(attributes);
 }
 
-// A texture of the picture for tool buttons.
-Glib::RefPtr<Gdk::Texture> TextureOf(const TBitmap& picture) {
-  std::vector<guint8> bytes;
-  bytes.reserve(picture.Pixels.size() * 4);
-  for (std::uint32_t pixel : picture.Pixels) {
-    bytes.push_back(static_cast<guint8>(pixel >> 16));
-    bytes.push_back(static_cast<guint8>(pixel >> 8));
-    bytes.push_back(static_cast<guint8>(pixel));
-    bytes.push_back(static_cast<guint8>(pixel >> 24));
-  }
-  auto pixbuf = Gdk::Pixbuf::create_from_data(bytes.data(), Gdk::Colorspace::RGB, true, 8,
-                                              picture.Width, picture.Height, picture.Width * 4);
-  return Gdk::Texture::create_for_pixbuf(pixbuf->copy());
-}
-
 // What a drawing area shows: a surface, placed as the control asks.
 struct TPicture {
   std::shared_ptr<TSurface> Surface;
@@ -110,7 +96,12 @@ constexpr const char* kFormCss =
     ".pelmora-form { font-size: 9pt; }\n"
     ".pelmora-form entry { min-height: 0; padding-top: 1px; padding-bottom: 1px; }\n"
     ".pelmora-form button { min-height: 0; padding: 1px 6px; }\n"
-    ".pelmora-form checkbutton, .pelmora-form radiobutton { min-height: 0; padding: 0; }\n";
+    ".pelmora-form checkbutton, .pelmora-form radiobutton { min-height: 0; padding: 0; }\n"
+    ".pelmora-form .toolbar { padding: 0; }\n"
+    ".pelmora-form .toolbar button { min-width: 0; min-height: 0; padding: 1px 2px; }\n"
+    ".pelmora-form .toolbar button.pm-down { background-color: alpha(currentColor, 0.15); }\n"
+    ".pm-face-gray { color: #7b7b7b; }\n"
+    ".pm-face-hot { color: #1c71d8; }\n";
 
 std::string CssName(const TControl& control) {
   return "pm" + std::to_string(reinterpret_cast<std::uintptr_t>(&control));
@@ -401,41 +392,52 @@ void TFormView::TMaker::Visit(TToolButton& control) {
       });
     });
   }
-  // Normal, hot and grey pictures, taken when the state is written.
+  // The normal (gray) and hot faces, taken when the state is written.
   struct TFaces {
-    Glib::RefPtr<Gdk::Texture> Normal, Hot;
+    TBitmap Normal, Hot;
+    int Size = 16;
     bool Enabled = true;
+    bool ShowsHot = false;
   };
   auto faces = std::make_shared<TFaces>();
+  auto show = [image, faces](bool hot) {
+    faces->ShowsHot = hot && faces->Enabled && SetFace(*image, faces->Hot, true, faces->Size);
+    if (!faces->ShowsHot) SetFace(*image, faces->Normal, false, faces->Size);
+  };
   auto motion = Gtk::EventControllerMotion::create();
-  motion->signal_enter().connect([image, faces](double, double) {
-    if (faces->Hot && faces->Enabled) image->set(faces->Hot);
+  motion->signal_enter().connect([show](double, double) { show(true); });
+  motion->signal_leave().connect([show] { show(false); });
+  // The form follows the mouse over its buttons (its hints start so).
+  motion->signal_motion().connect([view = view, &control](double x, double y) {
+    view->Act([&control, x, y] { control.MouseMove(0, static_cast<int>(x), static_cast<int>(y)); });
   });
-  motion->signal_leave().connect([image, faces] {
-    if (faces->Normal) image->set(faces->Normal);
-  });
-  button->add_controller(motion);
-  record_ = {box, button, nullptr, [image, caption, button, faces, &control](const TSurfaces&) {
+  box->add_controller(motion);
+  record_ = {box, button, nullptr, [caption, button, faces, show, &control](const TSurfaces&) {
                auto* bar = dynamic_cast<TToolBar*>(control.Parent());
                int index = control.ImageIndex();
-               auto take = [index](TImageList* list, bool gray) {
-                 if (!list || index < 0 || index >= list->Count())
-                   return Glib::RefPtr<Gdk::Texture>();
-                 return TextureOf(gray ? Grayed((*list)[index]) : (*list)[index]);
+               auto take = [index](TImageList* list) {
+                 return list && index >= 0 && index < list->Count() ? (*list)[index] : TBitmap{};
                };
                faces->Enabled = control.Enabled();
-               faces->Normal = bar ? take(bar->Images(), !control.Enabled()) : nullptr;
-               faces->Hot = bar ? take(bar->HotImages(), false) : nullptr;
-               if (faces->Normal) {
-                 image->set(faces->Normal);
-                 image->set_pixel_size(std::max(bar->Images()->Width(), bar->Images()->Height()));
-               }
+               faces->Normal = bar ? take(bar->Images()) : TBitmap{};
+               faces->Hot = bar ? take(bar->HotImages()) : TBitmap{};
+               if (!faces->Enabled && !faces->Normal.Pixels.empty())
+                 faces->Normal = Grayed(faces->Normal);
+               if (bar && bar->Images())
+                 faces->Size = std::max(bar->Images()->Width(), bar->Images()->Height());
+               show(false);
                caption->set_text(Plain(StripAccelerators(control.Caption())));
                caption->set_visible(bar && bar->ShowCaptions() && !control.Caption().empty());
                if (control.Style() == TToolButtonStyle::tbsCheck)
                  control.Down() ? button->add_css_class("pm-down")
                                 : button->remove_css_class("pm-down");
              }};
+  record_.Note = [image, button, faces] {
+    std::string note = " icon " + image->get_icon_name();
+    note += faces->ShowsHot ? " hot" : " gray";
+    if (button->has_css_class("pm-down")) note += " down";
+    return note;
+  };
 }
 
 TFormView::TFormView(TForm& form, TPoster post)
@@ -682,6 +684,7 @@ std::string TFormView::Describe() {
       if (auto* frame = dynamic_cast<Gtk::Frame*>(overlay->get_child())) shown = frame->get_label();
     if (!shown.empty()) line += " \"" + shown + "\"";
     line += state;
+    if (at->second.Note) line += at->second.Note();
     if (&control == &form_) {
       line += " \"" + window_.get_title() + "\"";
       if (!window_.get_sensitive()) line += " blocked";

@@ -46,6 +46,8 @@ class TFormView {
     Gtk::Fixed* Children = nullptr;  // where child controls go
     std::function<void(const TSurfaces&)> Apply;
     Gtk::Box* Row = nullptr;  // tool buttons go here
+    // What the widget tree alone does not tell (a tool button's face).
+    std::function<std::string()> Note = nullptr;
   };
   class TMaker;
 

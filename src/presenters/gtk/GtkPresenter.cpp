@@ -5,6 +5,8 @@
 
 #include "platform/com/WideText.h"
 #include "platform/forms/Forms.h"
+#include "platform/win/WindowMessages.h"
+#include "presenters/gtk/Docking.h"
 #include "presenters/gtk/FormView.h"
 #include "presenters/gtk/MessageWindow.h"
 #include "presenters/gtk/Surfaces.h"
@@ -25,13 +27,9 @@ void PlaceWindow(Gtk::Window& window, TForm& form) {
     if (form.Left() != 0 || form.Top() != 0) MoveWindow(window, {form.Left(), form.Top()});
     return;
   }
-  auto monitors = Gdk::Display::get_default()->get_monitors();
-  auto monitor = std::dynamic_pointer_cast<Gdk::Monitor>(monitors->get_object(0));
-  if (!monitor) return;
-  Gdk::Rectangle screen;
-  monitor->get_geometry(screen);
-  MoveWindow(window, {screen.get_x() + (screen.get_width() - form.Width()) / 2,
-                      screen.get_y() + (screen.get_height() - form.Height()) / 2});
+  TRect screen = ScreenRect();
+  MoveWindow(window, {screen.Left + (screen.Width - form.Width()) / 2,
+                      screen.Top + (screen.Height - form.Height()) / 2});
 }
 
 }  // namespace
@@ -43,6 +41,14 @@ struct TGtkPresenter::TShown {
   // loop's queue then find it cleared and do nothing.
   std::shared_ptr<std::atomic<bool>> Alive = std::make_shared<std::atomic<bool>>(true);
   int Blocked = 0;  // modal runs of other forms of the same browser window
+  // The browser window the form is docked to (a band's bar) or kept above.
+  win::HWND DockedTo = 0;
+  win::HWND Parent = 0;
+  win::HWND Owner = 0;
+  int Height = 0;  // the form's, as last shown
+  sigc::connection Layout;
+
+  ~TShown() { Layout.disconnect(); }
 };
 
 TGtkPresenter::TGtkPresenter() = default;
@@ -52,7 +58,36 @@ TGtkPresenter::~TGtkPresenter() {
 }
 
 void TGtkPresenter::BindBrowserWindow(win::HWND window, unsigned long xid) {
-  thread_.Invoke([&] { browsers_[window] = xid; });
+  thread_.Invoke([&] {
+    browsers_[window] = xid;
+    for (auto& [form, shown] : shown_)
+      if (shown->View->Window().get_visible()) Attach(*shown);
+  });
+}
+
+void TGtkPresenter::BrowserMoved(win::HWND window) {
+  thread_.Invoke([&] {
+    for (auto& [form, shown] : shown_)
+      if (shown->DockedTo == window && shown->View->Window().get_visible()) Attach(*shown);
+  });
+}
+
+unsigned long TGtkPresenter::BrowserXid(win::HWND window) const {
+  auto at = browsers_.find(window);
+  return at == browsers_.end() ? 0 : at->second;
+}
+
+void TGtkPresenter::Attach(TShown& shown) {
+  Gtk::Window& window = shown.View->Window();
+  if (unsigned long browser = BrowserXid(shown.DockedTo)) {
+    SetTransientFor(window, browser);
+    TRect bounds;
+    int height = window.get_height() > 0 ? window.get_height() : shown.Height;
+    if (XWindowBounds(browser, bounds))
+      MoveWindow(window, DockedPlace(bounds, height, ScreenRect()));
+  } else if (unsigned long owner = BrowserXid(shown.Owner)) {
+    SetTransientFor(window, owner);
+  }
 }
 
 win::TMessageLoop& TGtkPresenter::LoopOrThrow() {
@@ -70,6 +105,7 @@ void TGtkPresenter::Show(TForm& form) {
   win::TMessageLoop& loop = LoopOrThrow();
   TSurfaces surfaces;
   RenderSurfaces(form, surfaces);
+  win::HWND dockedTo = form.ParentWindow() ? win::GetRootWindow(form.ParentWindow()) : 0;
   thread_.Invoke([&] {
     std::unique_ptr<TShown>& shown = shown_[&form];
     if (!shown) {
@@ -82,10 +118,28 @@ void TGtkPresenter::Show(TForm& form) {
         });
       });
     }
+    shown->DockedTo = dockedTo;
+    shown->Parent = form.ParentWindow();
+    shown->Owner = form.OwnerWindow();
+    shown->Height = form.Height();
     shown->View->Build(surfaces);
-    shown->View->Window().set_sensitive(shown->Blocked == 0);
-    shown->View->Window().present();
-    PlaceWindow(shown->View->Window(), form);
+    Gtk::Window& window = shown->View->Window();
+    window.set_sensitive(shown->Blocked == 0);
+    // Known before the window is mapped, the owner lets the window manager
+    // place and stack the window as the browser's.
+    gtk_widget_realize(GTK_WIDGET(window.gobj()));
+    if (dockedTo && !shown->Layout.connected()) {
+      // The bar's height is known once GTK has laid it out: dock it again then.
+      shown->Layout = window.get_surface()->signal_layout().connect([this, &form](int, int) {
+        if (TShown* laidOut = Find(form)) Attach(*laidOut);
+      });
+    }
+    Attach(*shown);
+    window.present();
+    if (BrowserXid(dockedTo))
+      Attach(*shown);
+    else
+      PlaceWindow(window, form);
   });
 }
 
@@ -147,9 +201,21 @@ TModalResult TGtkPresenter::MessageBox(const TMessageBoxRequest& request) {
 
 bool TGtkPresenter::WindowBounds(win::HWND window, TRect& bounds) {
   bool known = false;
+  // A band's own window is the form shown in the band's place.
+  win::HWND parent = win::GetParentWindow(window);
   thread_.Invoke([&] {
-    auto at = browsers_.find(window);
-    known = at != browsers_.end() && XWindowBounds(at->second, bounds);
+    if (auto at = browsers_.find(window); at != browsers_.end()) {
+      known = XWindowBounds(at->second, bounds);
+      return;
+    }
+    for (auto& [form, shown] : shown_) {
+      Gtk::Window& shownWindow = shown->View->Window();
+      if (!parent || shown->Parent != parent || !shownWindow.get_visible()) continue;
+      TPoint origin = ScreenOrigin(shownWindow);
+      bounds = {origin.X, origin.Y, shownWindow.get_width(), shownWindow.get_height()};
+      known = true;
+      return;
+    }
   });
   return known;
 }

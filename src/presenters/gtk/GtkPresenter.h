@@ -24,8 +24,12 @@ class TGtkPresenter : public forms::IPresenter {
   TGtkPresenter();
   ~TGtkPresenter() override;
 
-  // Tells the presenter which X window a browser window handle stands for.
+  // Tells the presenter which X window a browser window handle stands for:
+  // the forms embedded in that window (its bands) are docked to its top
+  // edge, the forms it owns are kept above it.
   void BindBrowserWindow(win::HWND window, unsigned long xid);
+  // The browser window moved or changed its size: its bands follow.
+  void BrowserMoved(win::HWND window);
 
   // The X window showing the form, 0 when it is not shown.
   unsigned long XidOf(forms::TForm& form);
@@ -52,6 +56,9 @@ class TGtkPresenter : public forms::IPresenter {
  private:
   struct TShown;
   TShown* Find(forms::TForm& form);
+  unsigned long BrowserXid(win::HWND window) const;
+  // Docks the shown form to its browser window, or keeps it above its owner.
+  void Attach(TShown& shown);
   win::TMessageLoop& LoopOrThrow();
   // Blocks (or frees again) the forms of the browser window but one.
   void SetOthersSensitive(win::HWND owner, const forms::TForm* except, bool sensitive);

@@ -74,3 +74,26 @@ void MoveWindow(Gtk::Window& window, TPoint screenPos) {
 }
 
 }  // namespace pelmora::gtk
+
+namespace pelmora::gtk {
+
+void SetTransientFor(Gtk::Window& window, unsigned long owner) {
+  Display* display = XDisplayOf();
+  unsigned long xid = XidOf(window);
+  if (!display || !xid || !owner) return;
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
+  XSetTransientForHint(display, xid, owner);
+  XFlush(display);
+  gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+}
+
+forms::TRect ScreenRect() {
+  auto monitors = Gdk::Display::get_default()->get_monitors();
+  auto monitor = std::dynamic_pointer_cast<Gdk::Monitor>(monitors->get_object(0));
+  if (!monitor) return {};
+  Gdk::Rectangle screen;
+  monitor->get_geometry(screen);
+  return {screen.get_x(), screen.get_y(), screen.get_width(), screen.get_height()};
+}
+
+}  // namespace pelmora::gtk

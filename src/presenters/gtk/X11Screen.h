@@ -16,5 +16,10 @@ forms::TPoint PointerPosition();
 bool XWindowBounds(unsigned long xid, forms::TRect& bounds);
 // Places the shown window's content at the screen position.
 void MoveWindow(Gtk::Window& window, forms::TPoint screenPos);
+// Keeps the realized window above the X window `owner` (WM_TRANSIENT_FOR);
+// the window manager then counts it as that window's.
+void SetTransientFor(Gtk::Window& window, unsigned long owner);
+// The screen, as the first monitor covers it.
+forms::TRect ScreenRect();
 
 }  // namespace pelmora::gtk

@@ -71,6 +71,10 @@ TDesktop::TDesktop() {
   setenv("GDK_BACKEND", "x11", 1);
   setenv("GTK_A11Y", "none", 1);
   setenv("GSK_RENDERER", "cairo", 1);
+  // GTK probes OpenGL when it opens the display; on Xvfb that is Mesa's
+  // software GLX, which can stall for many seconds on a loaded machine.
+  // The cairo renderer needs none of it.
+  setenv("GDK_DEBUG", "gl-disable", 1);
   unsetenv("DBUS_SESSION_BUS_ADDRESS");
   // Other test runs may hold displays: take the first that starts.
   for (int number = 90 + getpid() % 50; number < 400 && !server_; ++number) {

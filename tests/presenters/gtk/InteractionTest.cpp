@@ -52,8 +52,7 @@ TEST_F(GtkInteraction, MouseClickReachesTheHandlerOnTheWindowThread) {
   form.Hide();
 }
 
-// Disabled: hung once under heavy load (a modal run whose closing task never ran).
-TEST_F(GtkInteraction, DISABLED_ModalFormBlocksOnlyTheFormsOfItsBrowserWindow) {
+TEST_F(GtkInteraction, ModalFormBlocksOnlyTheFormsOfItsBrowserWindow) {
   TForm sameBrowser("SameBrowser"), otherBrowser("OtherBrowser"), modal("ModalForm");
   for (TForm* form : {&sameBrowser, &otherBrowser, &modal}) form->SetClientSize(200, 80);
   sameBrowser.SetOwnerWindow(1);

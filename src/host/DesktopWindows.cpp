@@ -1,0 +1,107 @@
+#include "host/DesktopWindows.h"
+
+#include "host/WindowActivation.h"
+#include "presenters/x11/BrowserWindowFind.h"
+
+namespace pelmora::host {
+
+namespace {
+
+constexpr std::chrono::seconds kFindTimeout{10};
+
+class TSharedPresenter final : public forms::IPresenter {
+ public:
+  explicit TSharedPresenter(gtk::TGtkPresenter& shared) : shared_(shared) {}
+  void Show(forms::TForm& form) override { shared_.Show(form); }
+  void Hide(forms::TForm& form) override { shared_.Hide(form); }
+  forms::TModalResult ShowModal(forms::TForm& form) override { return shared_.ShowModal(form); }
+  void Popup(forms::TPopupMenu& menu, forms::TPoint at) override { shared_.Popup(menu, at); }
+  forms::TModalResult MessageBox(const forms::TMessageBoxRequest& request) override {
+    return shared_.MessageBox(request);
+  }
+  bool WindowBounds(win::HWND window, forms::TRect& bounds) override {
+    return shared_.WindowBounds(window, bounds);
+  }
+  forms::TPoint CursorPos() override { return shared_.CursorPos(); }
+  void Changed(forms::TComponent& component, const char* property) override {
+    shared_.Changed(component, property);
+  }
+  void FormDestroyed(forms::TForm& form) override { shared_.FormDestroyed(form); }
+
+ private:
+  gtk::TGtkPresenter& shared_;
+};
+
+}  // namespace
+
+std::unique_ptr<forms::IPresenter> ShareGtkPresenter(gtk::TGtkPresenter& presenter) {
+  return std::make_unique<TSharedPresenter>(presenter);
+}
+
+TDesktopWindows::TDesktopWindows(gtk::TGtkPresenter& presenter, Report report)
+    : presenter_(presenter), report_(std::move(report)) {
+  x11::TWatchEvents events;
+  events.ActiveChanged = [this](x11::TXid from, x11::TXid to) { Activated(from, to); };
+  events.Moved = [this](x11::TXid xid, forms::TRect) {
+    win::HWND handle = 0;
+    {
+      std::lock_guard lock(lock_);
+      if (auto at = placed_.find(xid); at != placed_.end()) handle = at->second.Handle;
+    }
+    if (handle) presenter_.BrowserMoved(handle);
+  };
+  events.Gone = [this](x11::TXid xid) {
+    std::lock_guard lock(lock_);
+    placed_.erase(xid);
+  };
+  watcher_ = std::make_unique<x11::TWindowWatcher>(std::move(events));
+}
+
+TDesktopWindows::~TDesktopWindows() { watcher_.reset(); }
+
+void TDesktopWindows::Attach(TSessionWindow& window) {
+  window.Post([this, &window] {
+    auto place = window.Window().DesktopPlace();
+    if (!place) return;
+    x11::TXConnection connection;
+    x11::TBrowserWindowHints hints;
+    hints.Pid = place->Pid;
+    hints.ClassName = place->ClassName;
+    hints.Bounds = [&place]() -> std::optional<forms::TRect> {
+      auto bounds = place->Bounds();
+      if (!bounds) return std::nullopt;
+      auto [left, top, width, height] = *bounds;
+      return forms::TRect{left, top, width, height};
+    };
+    x11::TXid xid = x11::FindBrowserWindow(connection, hints, kFindTimeout);
+    std::string number = "window " + std::to_string(window.Number());
+    if (!xid) {
+      report_(number + " was not found on the desktop; its bar is not docked");
+      return;
+    }
+    auto handle = static_cast<win::HWND>(window.Browser()->HWND());
+    presenter_.BindBrowserWindow(handle, xid);
+    {
+      std::lock_guard lock(lock_);
+      placed_[xid] = {&window, handle};
+    }
+    watcher_->Watch(xid);
+    report_(number + " is on the desktop: X window " + std::to_string(xid));
+  });
+}
+
+void TDesktopWindows::Activated(x11::TXid from, x11::TXid to) {
+  if (from) Tell(from, false);
+  if (to) Tell(to, true);
+}
+
+void TDesktopWindows::Tell(x11::TXid xid, bool active) {
+  TSessionWindow* window = nullptr;
+  {
+    std::lock_guard lock(lock_);
+    if (auto at = placed_.find(xid); at != placed_.end()) window = at->second.Window;
+  }
+  if (window) window->Post([window, active] { ReportActivation(*window, active); });
+}
+
+}  // namespace pelmora::host

@@ -1,0 +1,290 @@
+// `pelmora browse` on a desktop, end to end: a private Xvfb with openbox,
+// the demo site on loopback, a real manager, Chromium with a window, the
+// Pelmora Bar docked above it and the fill chooser shown. The test acts as
+// a user would, with input events at the widgets' places, and reads the
+// page's values through the session's engine (`show`).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "host/BrowseSessionFixture.h"
+#include "presenters/gtk/Desktop.h"
+
+extern char** environ;
+
+namespace pelmora::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool Installed(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A program on the desktop whose standard input the test writes and whose
+// output it reads as it comes.
+class TChild {
+ public:
+  TChild(const std::vector<std::string>& args, const std::filesystem::path& output,
+         bool input = false)
+      : output_(output) {
+    int pipeEnds[2] = {-1, -1};
+    if (input && pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input) posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    for (auto& arg : copy) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int failed = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (input) {
+      close(pipeEnds[0]);
+      input_ = pipeEnds[1];
+    }
+    if (failed) throw std::runtime_error("cannot start " + args[0]);
+  }
+  ~TChild() {
+    if (input_ >= 0) close(input_);
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+      // A session ends at the end of its input; give it the time to close Chromium.
+      for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(100ms);
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t Pid() const { return pid_; }
+  void Send(const std::string& line) {
+    std::string text = line + "\n";
+    ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  std::string Output() const {
+    std::ifstream in(output_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Waits until the output holds `text`; answers the output from `from` on.
+  bool WaitFor(const std::string& text, std::chrono::seconds limit, std::size_t from = 0) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      std::string out = Output();
+      if (out.size() > from && out.find(text, from) != std::string::npos) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
+ private:
+  std::filesystem::path output_;
+  pid_t pid_ = -1;
+  int input_ = -1;
+};
+
+std::string Capture(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    pclose(pipe);
+  }
+  return text;
+}
+
+struct TGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// xwininfo's absolute place of the X window; nothing when it is gone.
+std::optional<TGeometry> Geometry(unsigned long xid) {
+  std::string info = Capture("xwininfo -id " + std::to_string(xid) + " 2>/dev/null");
+  TGeometry g;
+  auto field = [&](const std::string& name, int& value) {
+    auto at = info.find(name);
+    if (at == std::string::npos) return false;
+    value = std::stoi(info.substr(at + name.size()));
+    return true;
+  };
+  if (!field("Absolute upper-left X:", g.x) || !field("Absolute upper-left Y:", g.y) ||
+      !field("Width:", g.width) || !field("Height:", g.height))
+    return std::nullopt;
+  return g;
+}
+
+std::vector<unsigned long> Windows(const std::string& search) {
+  std::vector<unsigned long> found;
+  std::istringstream lines(Capture("xdotool search " + search + " 2>/dev/null"));
+  for (unsigned long xid; lines >> xid;) found.push_back(xid);
+  return found;
+}
+
+class DesktopSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* program : {"Xvfb", "openbox", "xdotool", "xwininfo", "chromium", "import"})
+      if (!Installed(program)) GTEST_SKIP() << program << " is not installed";
+    desktop_ = std::make_unique<TDesktop>();
+  }
+
+  // Runs the command and waits for the session to have done it.
+  void Command(TChild& session, const std::string& command) {
+    std::string mark = "done " + std::to_string(++marks_);
+    std::size_t from = session.Output().size();
+    session.Send(command);
+    session.Send("say " + mark);
+    ASSERT_TRUE(session.WaitFor(mark, 60s, from)) << command << "\n" << session.Output();
+  }
+  // The page's forms as the engine has them now.
+  std::string Show(TChild& session) {
+    std::size_t from = session.Output().size();
+    Command(session, "show");
+    return session.Output().substr(from);
+  }
+  bool FillChooserShown(pid_t pid) {
+    return !Windows("--onlyvisible --pid " + std::to_string(pid) + " --name '^Pelmora$'").empty();
+  }
+  template <class Check>
+  bool Eventually(Check check, std::chrono::seconds limit = 15s) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (check()) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return check();
+  }
+  void ClickAt(unsigned long xid, int x, int y) {
+    desktop_->Run("xdotool mousemove --window " + std::to_string(xid) + " " + std::to_string(x) +
+                  " " + std::to_string(y) + " click 1");
+  }
+
+  std::unique_ptr<TDesktop> desktop_;
+  int marks_ = 0;
+};
+
+// Disabled: the bar is found docked and the page is read through the
+// engine, but the clicks by position do not reach the intended bar button
+// and chooser row yet (a click meant for "Clear forms" opened the store
+// dialog), so the fill through the chooser is not seen.
+TEST_F(DesktopSessionTest, DISABLED_TheBarIsDockedAndTheUserFillsThePageFromTheChooser) {
+  TBrowseSessionFixture fixture;
+  std::filesystem::path work =
+      std::filesystem::temp_directory_path() / ("pelmora-desktop-" + std::to_string(getpid()));
+  std::filesystem::create_directories(work);
+  TChild server({PELMORA_PROGRAM, "serve-dir", std::string(PELMORA_SOURCE_DIR) + "/data/demo/site",
+                 "--port-file", (work / "port").string()},
+                work / "server.out");
+  ASSERT_TRUE(Eventually(
+      [&] {
+        std::error_code missing;
+        return std::filesystem::file_size(work / "port", missing) > 0 && !missing;
+      },
+      20s))
+      << server.Output();
+  std::string port;
+  std::ifstream(work / "port") >> port;
+  std::string site = "http://127.0.0.1:" + port;
+  fixture.StoreCard(site + "/login.html", site + "/welcome.html",
+                    {{"user", "ada"}, {"password", "demo-password"}});
+  fixture.StartManager();
+
+  std::vector<std::string> args = {PELMORA_PROGRAM};
+  for (const auto& arg : fixture.BrowseArguments("5")) args.push_back(arg);
+  args.insert(args.end(), {"--presenter", "gtk", "--engine", "chromium", site + "/login.html"});
+  TChild session(args, work / "session.out", true);
+  ASSERT_TRUE(session.WaitFor("window 1 is on the desktop: X window ", 60s)) << session.Output();
+  std::string out = session.Output();
+  unsigned long chromium =
+      std::stoul(out.substr(out.find("X window ") + std::string("X window ").size()));
+
+  // Room above the browser window for the bar; the bar follows the move.
+  desktop_->Run("xdotool windowsize --sync " + std::to_string(chromium) + " 1000 600");
+  desktop_->Run("xdotool windowmove --sync " + std::to_string(chromium) + " 120 120");
+  ASSERT_TRUE(Eventually([&] { return FillChooserShown(session.Pid()); })) << session.Output();
+  unsigned long bar = 0;
+  TGeometry browser;
+  ASSERT_TRUE(Eventually([&] {
+    auto place = Geometry(chromium);
+    if (!place) return false;
+    browser = *place;
+    for (unsigned long xid : Windows("--onlyvisible --pid " + std::to_string(session.Pid()))) {
+      auto g = Geometry(xid);
+      if (g && g->x == browser.x && g->y + g->height == browser.y && g->height < 40) bar = xid;
+    }
+    return bar != 0;
+  })) << "no bar docked above the browser window at "
+      << browser.x << "," << browser.y;
+  std::filesystem::path shots =
+      std::filesystem::path(PELMORA_BINARY_DIR) / "tests" / "presenters" / "gtk" / "screenshots";
+  desktop_->Screenshot(0, shots / "pelmora-bar-docked.png");
+
+  // The stored card filled the page when it loaded.
+  EXPECT_NE(Show(session).find(R"(name="user" value="ada")"), std::string::npos)
+      << session.Output();
+  // "Clear forms", the eighth button (the seventh has its menu arrow too).
+  auto barPlace = Geometry(bar);
+  ASSERT_TRUE(barPlace);
+  int button = barPlace->width / 11;  // ten buttons and one arrow
+  ClickAt(bar, button * 8 + button / 2, barPlace->height / 2);
+  EXPECT_TRUE(Eventually([&] {
+    return Show(session).find(R"(name="user" value="")") != std::string::npos;
+  })) << session.Output();
+
+  // The fill chooser: its first card, then "Fill".
+  auto chooser =
+      Windows("--onlyvisible --pid " + std::to_string(session.Pid()) + " --name '^Pelmora$'");
+  ASSERT_FALSE(chooser.empty());
+  auto chooserPlace = Geometry(chooser.front());
+  ASSERT_TRUE(chooserPlace);
+  desktop_->Run("xdotool windowactivate --sync " + std::to_string(chooser.front()));
+  ClickAt(chooser.front(), 60, 8);
+  std::this_thread::sleep_for(500ms);
+  desktop_->Screenshot(0, shots / "fill-chooser-docked-session.png");
+  ClickAt(chooser.front(), 45, chooserPlace->height - 20);
+  EXPECT_TRUE(Eventually([&] {
+    return Show(session).find(R"(name="user" value="ada")") != std::string::npos;
+  })) << session.Output();
+
+  // Another window in front: the chooser hides; the browser again: it shows.
+  // The bar's states as the manager left them; the manager then stops.
+  desktop_->Screenshot(bar, work / "bar-before.png");
+  kill(fixture.ManagerPid(), SIGTERM);
+  waitpid(fixture.ManagerPid(), nullptr, 0);
+  TChild other({"xmessage", "-geometry", "+900+700", "elsewhere"}, work / "other.out");
+  std::this_thread::sleep_for(1s);
+  auto others = Windows("--onlyvisible --pid " + std::to_string(other.Pid()));
+  if (others.empty()) GTEST_SKIP() << "xmessage shows no window";
+  desktop_->Run("xdotool windowactivate --sync " + std::to_string(others.front()));
+  EXPECT_TRUE(Eventually([&] { return !FillChooserShown(session.Pid()); }))
+      << "the chooser stays while the browser window is not the active one";
+  desktop_->Run("xdotool windowactivate --sync " + std::to_string(chromium));
+  EXPECT_TRUE(Eventually([&] { return FillChooserShown(session.Pid()); }))
+      << "the chooser comes back with its browser window";
+  // Activated again, the bar asked the agent anew: without a manager every
+  // button is disabled now.
+  EXPECT_TRUE(Eventually([&] {
+    desktop_->Screenshot(bar, work / "bar-after.png");
+    std::string differing = Capture("compare -metric AE '" + (work / "bar-before.png").string() +
+                                    "' '" + (work / "bar-after.png").string() + "' null: 2>&1");
+    return !differing.empty() && std::stol(differing) > 20;
+  })) << "the bar looks the same after the activation";
+  desktop_->Screenshot(bar, shots / "pelmora-bar-docked-disabled.png");
+  session.Send("quit");
+  std::filesystem::remove_all(work);
+}
+
+}  // namespace
+}  // namespace pelmora::test

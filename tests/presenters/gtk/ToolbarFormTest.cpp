@@ -1,0 +1,188 @@
+// The "Pelmora Bar" on a real desktop: flat buttons with the icon theme's
+// faces, hot under the mouse and gray otherwise, a drop-down menu, and the
+// bar docked to the top edge of its browser window, following it.
+#include <gmock/gmock.h>
+
+#include "platform/com/ClassObjects.h"
+#include "presenters/gtk/Docking.h"
+#include "presenters/gtk/GtkDesktop.h"
+#include "toolbar/IEToolBandUnit.h"
+#include "toolbar/MainIEToolBandFormUnit.h"
+#include "toolbar/ToolbarFixture.h"
+
+namespace pelmora {
+namespace {
+
+using namespace forms;
+using namespace std::chrono_literals;
+using com::ComPtr;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class GtkToolbar : public test::GtkPresenterTest {
+ protected:
+  void SetUp() override {
+    test::GtkPresenterTest::SetUp();
+    if (IsSkipped()) return;
+    root = win::CreateWindowHandle(loop);
+    rebar = win::CreateWindowHandle(loop);
+    win::SetParentWindow(rebar, root);
+    com::RegisterClassObject(
+        CLASS_PMAgent, com::MakeObject<com::TComObjectFactory>(
+                           CLASS_PMAgent, "PMAgent", "PMAgent Object",
+                           com::Instancing::MultiInstance, com::ThreadingModel::Apartment,
+                           [] { return com::MakeObject<TPMAgent>().query<com::IUnknown>(); }));
+    browser->Publish(agent);
+    agent->connected = true;
+  }
+  void TearDown() override {
+    if (band) band->CloseDW(0);
+    if (rebar) win::DestroyWindowHandle(rebar);
+    if (root) win::DestroyWindowHandle(root);
+    test::GtkPresenterTest::TearDown();
+  }
+  TDxIEToolBandForm& Bar() {
+    band = com::MakeObject<TIEToolbar>();
+    auto site = com::MakeObject<testing::TBandSite>(rebar, browser);
+    EXPECT_EQ(band->SetSite(site.query<com::IUnknown>().get()), com::S_OK);
+    Settle();
+    return static_cast<TDxIEToolBandForm&>(*band->Form());
+  }
+  TToolButton& ButtonCaptioned(TDxIEToolBandForm& bar, std::u16string_view caption) {
+    for (int p = 0; p < bar.DxMngToolBar.ButtonCount(); ++p)
+      if (bar.DxMngToolBar.Button(p).Caption() == caption) return bar.DxMngToolBar.Button(p);
+    ADD_FAILURE() << "no button " << com::ToUtf8(std::u16string(caption));
+    return bar.DxMngToolBar.Button(0);
+  }
+  // The line of the widget tree that shows the control.
+  std::string LineOf(TForm& form, const TControl& control) {
+    std::string tree = Tree(form);
+    auto at = tree.find(" " + control.Name() + " ");
+    if (at == std::string::npos) return {};
+    auto begin = tree.rfind('\n', at) + 1;
+    return tree.substr(begin, tree.find('\n', at) - begin);
+  }
+  void Hover(TControl& control) {
+    TRect bounds;
+    ASSERT_TRUE(presenter->ControlBounds(control, bounds));
+    desktop->Run("xdotool mousemove " + std::to_string(bounds.Left + bounds.Width / 2) + " " +
+                 std::to_string(bounds.Top + bounds.Height / 2));
+  }
+
+  std::string Where(TForm& bar) {
+    TRect browserBounds, barBounds;
+    presenter->WindowBounds(root, browserBounds);
+    presenter->ControlBounds(bar, barBounds);
+    auto text = [](const TRect& r) {
+      return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Width) +
+             "x" + std::to_string(r.Height);
+    };
+    return "browser " + text(browserBounds) + ", bar " + text(barBounds);
+  }
+
+  win::HWND root = 0, rebar = 0;
+  ComPtr<testing::TPropertyBrowser> browser = com::MakeObject<testing::TPropertyBrowser>();
+  ComPtr<testing::TFakeAgent> agent = com::MakeObject<testing::TFakeAgent>();
+  ComPtr<TIEToolbar> band;
+};
+
+TEST_F(GtkToolbar, FlatButtonsShowThemedIconsHotUnderTheMouseAndGrayOtherwise) {
+  TDxIEToolBandForm& bar = Bar();
+  std::string tree = Tree(bar);
+  EXPECT_THAT(tree, HasSubstr("ToolButton3 icon edit-paste-symbolic gray"));
+  EXPECT_THAT(tree, HasSubstr("ToolButton9 icon preferences-system-symbolic gray"));
+  EXPECT_THAT(tree, Not(HasSubstr("disabled")));
+  TToolButton& fill = ButtonCaptioned(bar, u"FILL FORM");
+  Hover(fill);
+  loop.RunUntil([&] { return LineOf(bar, fill).find(" hot") != std::string::npos; }, 5s);
+  EXPECT_THAT(LineOf(bar, fill), HasSubstr("hot"));
+  Shot(bar, "pelmora-bar");
+  // Under the mouse long enough, the button's hint shows.
+  loop.RunUntil([&] { return bar.HintShown(); }, 3s);
+  EXPECT_TRUE(bar.HintShown());
+  EXPECT_EQ(bar.HintWindow().HintLabel.Caption(), fill.Hint());
+
+  ClickOn(fill);
+  loop.RunUntil([&] { return !agent->calls.empty(); }, 5s);
+  EXPECT_THAT(agent->calls, ::testing::ElementsAre("FillForm"));
+  // The mouse went elsewhere: the face is gray again.
+  desktop->Run("xdotool mousemove 5 700");
+  loop.RunUntil([&] { return LineOf(bar, fill).find(" gray") != std::string::npos; }, 5s);
+  EXPECT_THAT(LineOf(bar, fill), HasSubstr("gray"));
+}
+
+TEST_F(GtkToolbar, CheckButtonsShowTheAgentsStateAndTheDropDownOpensItsMenu) {
+  TDxIEToolBandForm& bar = Bar();
+  TToolButton& activate = ButtonCaptioned(bar, u"ACTIVATE");
+  ClickOn(activate);
+  loop.RunUntil([&] { return agent->active; }, 5s);
+  Settle(200ms);
+  EXPECT_THAT(LineOf(bar, activate), HasSubstr("down"));
+
+  TToolButton& add = ButtonCaptioned(bar, u"ADD TO PROFILE FIELD");
+  // The button's main part, left of its arrow.
+  TRect bounds;
+  ASSERT_TRUE(presenter->ControlBounds(add, bounds));
+  desktop->Click(bounds.Left + 8, bounds.Top + bounds.Height / 2);
+  loop.RunUntil([&] { return presenter->MenuOpen(bar); }, 5s);
+  ASSERT_TRUE(presenter->MenuOpen(bar)) << Tree(bar);
+  Settle(300ms);
+  Shot(bar, "pelmora-bar-menu", true);
+  ASSERT_NE(add.DropdownMenu(), nullptr);
+  EXPECT_EQ(add.DropdownMenu()->Items().size(), 3u);
+  desktop->Key("Escape");
+  Settle(200ms);
+  EXPECT_FALSE(presenter->MenuOpen(bar));
+}
+
+TEST_F(GtkToolbar, WithoutTheManagerEveryButtonIsDisabled) {
+  agent->connected = false;
+  TDxIEToolBandForm& bar = Bar();
+  Settle(200ms);
+  std::string tree = Tree(bar);
+  for (int p = 0; p < bar.DxMngToolBar.ButtonCount(); ++p)
+    EXPECT_THAT(LineOf(bar, bar.DxMngToolBar.Button(p)), HasSubstr("disabled")) << p;
+  Shot(bar, "pelmora-bar-disabled");
+}
+
+TEST_F(GtkToolbar, BarIsDockedAboveItsBrowserWindowAndFollowsIt) {
+  TForm window("BrowserStandIn");
+  window.SetCaption(u"Browser stand-in");
+  window.SetBounds({150, 200, 640, 360});
+  window.Show();
+  Settle();
+  unsigned long xid = presenter->XidOf(window);
+  ASSERT_NE(xid, 0u);
+  presenter->BindBrowserWindow(root, xid);
+  TDxIEToolBandForm& bar = Bar();
+  auto docked = [&] {
+    TRect browserBounds, barBounds;
+    if (!presenter->WindowBounds(root, browserBounds) || !presenter->ControlBounds(bar, barBounds))
+      return false;
+    return barBounds.Left == browserBounds.Left &&
+           barBounds.Top + barBounds.Height == browserBounds.Top;
+  };
+  loop.RunUntil(docked, 5s);
+  EXPECT_TRUE(docked()) << Where(bar);
+  desktop->Run("xdotool windowmove " + std::to_string(xid) + " 300 320");
+  loop.RunUntil(
+      [&] {
+        TRect bounds;
+        return presenter->WindowBounds(root, bounds) && bounds.Left != 150;
+      },
+      5s);
+  presenter->BrowserMoved(root);
+  loop.RunUntil(docked, 5s);
+  EXPECT_TRUE(docked()) << Where(bar);
+  window.Hide();
+}
+
+TEST(Docking, AboveTheWindowWhenThereIsRoomElseInsideItsTopEdge) {
+  const TRect screen{0, 0, 1280, 800};
+  EXPECT_EQ(gtk::DockedPlace({100, 200, 600, 400}, 30, screen), (TPoint{100, 170}));
+  EXPECT_EQ(gtk::DockedPlace({100, 30, 600, 400}, 30, screen), (TPoint{100, 0}));
+  EXPECT_EQ(gtk::DockedPlace({100, 10, 600, 400}, 30, screen), (TPoint{100, 10}));
+}
+
+}  // namespace
+}  // namespace pelmora
