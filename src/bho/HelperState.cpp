@@ -19,10 +19,7 @@ constexpr char16_t kManagerSilentNotice[] =
 bool TZrBrowserHelperObject::TryServer(const std::function<void(IPlmServer& server)>& call) {
   auto server = FAgent->GetServer();
   if (!server) {
-    if (ManagerUnresponsive() && !FToldUnresponsive) {
-      FToldUnresponsive = true;
-      ShowNotice(nkInformation, kManagerSilentNotice);
-    }
+    if (ManagerUnresponsive()) TellManagerSilent();
     return false;
   }
   try {
@@ -38,10 +35,14 @@ bool TZrBrowserHelperObject::TryServer(const std::function<void(IPlmServer& serv
 void TZrBrowserHelperObject::ManagerCallFailed(const std::exception& error) {
   FAgent->Disconnect();
   auto* ole = dynamic_cast<const com::OleException*>(&error);
-  if (ole && ole->errorCode() == com::RPC_E_TIMEOUT && !FToldUnresponsive) {
-    FToldUnresponsive = true;
-    ShowNotice(nkInformation, kManagerSilentNotice);
-  }
+  if (ole && ole->errorCode() == com::RPC_E_TIMEOUT) TellManagerSilent();
+}
+
+void TZrBrowserHelperObject::TellManagerSilent() {
+  if (FToldUnresponsive) return;
+  FToldUnresponsive = true;
+  ShowNotice(nkInformation, kManagerSilentNotice);
+  FSilenceNoticeShown = true;
 }
 
 void TZrBrowserHelperObject::RefreshState() {
@@ -59,15 +60,18 @@ void TZrBrowserHelperObject::RefreshState() {
 void TZrBrowserHelperObject::ShowNotice(std::uint8_t kind, const std::u16string& text) {
   FAgent->PostNotice(com::ToUtf8(text), kind);
   FPendingNotice = kind;
+  FSilenceNoticeShown = false;
 }
 
 void TZrBrowserHelperObject::HideNotice() {
   FPendingNotice = nkNone;
+  FSilenceNoticeShown = false;
   FAgent->ClearNotice(true);
 }
 
 void TZrBrowserHelperObject::NoticeResult(std::int32_t result) {
   std::uint8_t kind = std::exchange(FPendingNotice, nkNone);
+  FSilenceNoticeShown = false;
   if (result != kNoticeYes) return;
   try {
     bool hasNavigation = false;

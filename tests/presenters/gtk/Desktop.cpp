@@ -1,6 +1,7 @@
 #include "presenters/gtk/Desktop.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -44,6 +45,21 @@ void Stop(pid_t pid) {
 
 bool Exited(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == pid; }
 
+// The display number a server writes to `fd`; empty when none comes in time.
+std::string ReadDisplayNumber(int fd, std::chrono::milliseconds limit) {
+  std::string number;
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd wait{fd, POLLIN, 0};
+    if (poll(&wait, 1, 100) <= 0) continue;
+    char c;
+    if (read(fd, &c, 1) != 1) break;
+    if (c == '\n') return number;
+    number += c;
+  }
+  return {};
+}
+
 template <class Check>
 bool WaitFor(Check check, std::chrono::milliseconds limit) {
   auto end = std::chrono::steady_clock::now() + limit;
@@ -76,28 +92,30 @@ TDesktop::TDesktop() {
   // The cairo renderer needs none of it.
   setenv("GDK_DEBUG", "gl-disable", 1);
   unsetenv("DBUS_SESSION_BUS_ADDRESS");
-  // Other test runs may hold displays: take the first that starts.
-  for (int number = 90 + getpid() % 50; number < 400 && !server_; ++number) {
-    std::string name = ":" + std::to_string(number);
-    if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-        fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-      continue;
-    pid_t server = Spawn({"Xvfb", name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-    setenv("DISPLAY", name.c_str(), 1);
-    bool up = WaitFor([&] { return !Exited(server) && Run("xdpyinfo >/dev/null 2>&1") == 0; }, 15s);
-    if (up) {
-      server_ = server;
-      display_ = name;
-    } else {
-      Stop(server);
-    }
+  // Xvfb picks a free display itself and tells its number once it takes
+  // connections, so parallel test runs never race for one.
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+  fcntl(ready[1], F_SETFD, 0);  // the server writes to this end
+  server_ = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x800x24",
+                   "-nolisten", "tcp"});
+  close(ready[1]);
+  display_ = ":" + ReadDisplayNumber(ready[0], 30s);
+  close(ready[0]);
+  if (display_ == ":") throw std::runtime_error("no display could be started");
+  setenv("DISPLAY", display_.c_str(), 1);
+  auto managed = [&] {
+    return Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+  };
+  // A window manager that quits at once (a loaded machine) is started again.
+  for (int attempt = 0; attempt < 3 && !manager_; ++attempt) {
+    pid_t manager = Spawn({"openbox", "--sm-disable"});
+    if (WaitFor([&] { return managed() || Exited(manager); }, 30s) && managed())
+      manager_ = manager;
+    else
+      Stop(manager);
   }
-  if (!server_) throw std::runtime_error("no display could be started");
-  manager_ = Spawn({"openbox", "--sm-disable"});
-  if (!WaitFor(
-          [&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'") == 0; },
-          15s))
-    throw std::runtime_error("openbox did not come up");
+  if (!manager_) throw std::runtime_error("openbox did not come up");
 }
 
 TDesktop::~TDesktop() {
