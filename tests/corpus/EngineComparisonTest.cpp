@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "bho/FormFields.h"
@@ -77,6 +79,14 @@ std::vector<TFormText> ScanOn(host::EngineKind kind, const std::filesystem::path
   });
   stay->Connect(com::ComPtr<com::IUnknown>(page.browser.get()));
   page.Load(com::ToUtf8(native::FileUrlFromPath(path.string())));
+  // A loaded machine can keep a page of many scripts loading past one wait:
+  // its forms are compared once the whole page is read.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (page.Document()->ReadyState() != u"complete") {
+    if (std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error("the page did not finish loading");
+    page.RunUntilIdle();
+  }
   auto forms = DescribeForms(page.browser);
   stay->Disconnect();
   return forms;
