@@ -45,9 +45,16 @@ constexpr const char* kConsoleHelp =
     "go URL|FILE, click ELEMENT, focus ELEMENT, type FIELD TEXT, submit FORM, "
     "action NAME [ENTRY] (click the band's button of that caption), answer ... (press a button, "
     "choose an item or type into a control of the dialog shown), show (the page's "
-    "forms as `pelmora scan` prints them, then the dialogs and notices on screen), "
-    "windows, window N, activate N, say TEXT, sleep MS, help, quit. Words with blanks go in "
+    "forms as `pelmora scan` prints them, then the dialogs and notices on screen; on the "
+    "desktop each shown control's place), windows, window N, activate N, say TEXT, sleep MS, help, "
+    "quit. Words with blanks go in "
     "double quotes.";
+
+// Prints the text's lines, if any.
+void PrintLines(TSessionOutput& out, std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  if (!text.empty()) out.Line(text);
+}
 
 TConsolePresenter& PresenterOf(TSessionWindow& window) {
   return ConsolePresenterOf(window.Presenter());
@@ -65,11 +72,7 @@ void AddDialogCommands(TBrowseConsole& console, TBrowseSession& session) {
         });
       });
   console.AddShowPart([&session](TSessionOutput& out) {
-    session.Run([&out](TSessionWindow& window) {
-      std::string dump = PresenterOf(window).Dump();
-      while (!dump.empty() && dump.back() == '\n') dump.pop_back();
-      if (!dump.empty()) out.Line(dump);
-    });
+    session.Run([&out](TSessionWindow& window) { PrintLines(out, PresenterOf(window).Dump()); });
   });
 }
 
@@ -134,13 +137,12 @@ void Browse(const BrowseOptions& options, HostContext& context) {
     engine.headless = options.headless || !HasDisplay();
     TBrowseSession session(
         MakeWindowFactory(kind.chromium ? EngineKind::Chromium : EngineKind::Native, engine),
-                           std::make_unique<THelperClasses>(registry), output,
-                           [&output, &gtkPresenter](int number) {
+        std::make_unique<THelperClasses>(registry), output, [&output, &gtkPresenter](int number) {
 #ifdef PELMORA_DESKTOP
-                             if (gtkPresenter) return ShareGtkPresenter(*gtkPresenter);
+          if (gtkPresenter) return ShareGtkPresenter(*gtkPresenter);
 #endif
-                             return ConsolePresenterOf(output, number);
-                           });
+          return ConsolePresenterOf(output, number);
+        });
     TBrowseConsole console(session);
 #ifdef PELMORA_DESKTOP
     std::unique_ptr<TDesktopWindows> desktop;
@@ -148,6 +150,9 @@ void Browse(const BrowseOptions& options, HostContext& context) {
       desktop = std::make_unique<TDesktopWindows>(
           *gtkPresenter, [&output](const std::string& line) { output.Line(line); });
       session.SetWindowOpened([&desktop](TSessionWindow& window) { desktop->Attach(window); });
+      // Where the forms' controls are on the screen, for scripts that act as a user.
+      console.AddShowPart(
+          [&gtkPresenter](TSessionOutput& out) { PrintLines(out, gtkPresenter->Places()); });
     }
 #endif
     if (!gtkPresenter) {

@@ -107,6 +107,7 @@ std::string Capture(const std::string& command) {
 
 struct TGeometry {
   int x = 0, y = 0, width = 0, height = 0;
+  bool disabled = false;
 };
 
 // xwininfo's absolute place of the X window; nothing when it is gone.
@@ -135,7 +136,8 @@ std::vector<unsigned long> Windows(const std::string& search) {
 class DesktopSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* program : {"Xvfb", "openbox", "xdotool", "xwininfo", "chromium", "import"})
+    for (const char* program :
+         {"Xvfb", "openbox", "xdotool", "xwininfo", "xmessage", "chromium", "import"})
       if (!Installed(program)) GTEST_SKIP() << program << " is not installed";
     desktop_ = std::make_unique<TDesktop>();
   }
@@ -154,8 +156,8 @@ class DesktopSessionTest : public ::testing::Test {
     Command(session, "show");
     return session.Output().substr(from);
   }
-  bool FillChooserShown(pid_t pid) {
-    return !Windows("--onlyvisible --pid " + std::to_string(pid) + " --name '^Pelmora$'").empty();
+  bool FillChooserShown(TChild& session) {
+    return PlaceOf(session, "PMDialog", "PMDialog").has_value();
   }
   template <class Check>
   bool Eventually(Check check, std::chrono::seconds limit = 15s) {
@@ -166,20 +168,37 @@ class DesktopSessionTest : public ::testing::Test {
     }
     return check();
   }
-  void ClickAt(unsigned long xid, int x, int y) {
-    desktop_->Run("xdotool mousemove --window " + std::to_string(xid) + " " + std::to_string(x) +
-                  " " + std::to_string(y) + " click 1");
+  // Where the session shows the form's control on the screen, from the
+  // places its `show` lists ("place FORM CONTROL X Y WIDTH HEIGHT").
+  std::optional<TGeometry> PlaceOf(TChild& session, const std::string& form,
+                                   const std::string& control) {
+    std::istringstream lines(Show(session));
+    std::string prefix = "place " + form + " " + control + " ";
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with(prefix)) continue;
+      TGeometry g;
+      std::istringstream fields(line.substr(prefix.size()));
+      std::string state;
+      fields >> g.x >> g.y >> g.width >> g.height >> state;
+      g.disabled = state == "disabled";
+      return g;
+    }
+    return std::nullopt;
+  }
+  // A click of the first button at the screen point, as a user's mouse does.
+  void ClickAt(int x, int y) {
+    desktop_->Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+                  " click 1");
+  }
+  void ClickInside(const TGeometry& place) {
+    ClickAt(place.x + place.width / 2, place.y + place.height / 2);
   }
 
   std::unique_ptr<TDesktop> desktop_;
   int marks_ = 0;
 };
 
-// Disabled: the bar is found docked and the page is read through the
-// engine, but the clicks by position do not reach the intended bar button
-// and chooser row yet (a click meant for "Clear forms" opened the store
-// dialog), so the fill through the chooser is not seen.
-TEST_F(DesktopSessionTest, DISABLED_TheBarIsDockedAndTheUserFillsThePageFromTheChooser) {
+TEST_F(DesktopSessionTest, TheBarIsDockedAndTheUserFillsThePageFromTheChooser) {
   TBrowseSessionFixture fixture;
   std::filesystem::path work =
       std::filesystem::temp_directory_path() / ("pelmora-desktop-" + std::to_string(getpid()));
@@ -198,7 +217,9 @@ TEST_F(DesktopSessionTest, DISABLED_TheBarIsDockedAndTheUserFillsThePageFromTheC
   std::ifstream(work / "port") >> port;
   std::string site = "http://127.0.0.1:" + port;
   fixture.StoreCard(site + "/login.html", site + "/welcome.html",
-                    {{"user", "ada"}, {"password", "demo-password"}});
+                    {{"user", "ada"},
+                     {"password", "demo-password", "password"},
+                     {"signin", "Sign in", "submit"}});
   fixture.StartManager();
 
   std::vector<std::string> args = {PELMORA_PROGRAM};
@@ -213,7 +234,6 @@ TEST_F(DesktopSessionTest, DISABLED_TheBarIsDockedAndTheUserFillsThePageFromTheC
   // Room above the browser window for the bar; the bar follows the move.
   desktop_->Run("xdotool windowsize --sync " + std::to_string(chromium) + " 1000 600");
   desktop_->Run("xdotool windowmove --sync " + std::to_string(chromium) + " 120 120");
-  ASSERT_TRUE(Eventually([&] { return FillChooserShown(session.Pid()); })) << session.Output();
   unsigned long bar = 0;
   TGeometry browser;
   ASSERT_TRUE(Eventually([&] {
@@ -234,54 +254,67 @@ TEST_F(DesktopSessionTest, DISABLED_TheBarIsDockedAndTheUserFillsThePageFromTheC
   // The stored card filled the page when it loaded.
   EXPECT_NE(Show(session).find(R"(name="user" value="ada")"), std::string::npos)
       << session.Output();
-  // "Clear forms", the eighth button (the seventh has its menu arrow too).
-  auto barPlace = Geometry(bar);
-  ASSERT_TRUE(barPlace);
-  int button = barPlace->width / 11;  // ten buttons and one arrow
-  ClickAt(bar, button * 8 + button / 2, barPlace->height / 2);
+  // "Clear forms" (the band makes a button for each action, named by its
+  // number).
+  auto clear = PlaceOf(session, "DxIEToolBandForm", "ToolButton7");
+  ASSERT_TRUE(clear) << session.Output();
+  ClickInside(*clear);
   EXPECT_TRUE(Eventually([&] {
     return Show(session).find(R"(name="user" value="")") != std::string::npos;
   })) << session.Output();
 
-  // The fill chooser: its first card, then "Fill".
-  auto chooser =
-      Windows("--onlyvisible --pid " + std::to_string(session.Pid()) + " --name '^Pelmora$'");
-  ASSERT_FALSE(chooser.empty());
-  auto chooserPlace = Geometry(chooser.front());
-  ASSERT_TRUE(chooserPlace);
-  desktop_->Run("xdotool windowactivate --sync " + std::to_string(chooser.front()));
-  ClickAt(chooser.front(), 60, 8);
+  // "Fill form" opens the fill chooser (the page filled itself when it
+  // loaded, so it was not offered then); its first card, then "Fill".
+  auto fillForm = PlaceOf(session, "DxIEToolBandForm", "ToolButton3");
+  ASSERT_TRUE(fillForm) << session.Output();
+  ClickInside(*fillForm);
+  ASSERT_TRUE(Eventually([&] { return FillChooserShown(session); })) << session.Output();
+  auto cards = PlaceOf(session, "PMDialog", "FormSetListBox");
+  auto fill = PlaceOf(session, "PMDialog", "BitBtn2");
+  ASSERT_TRUE(cards && fill) << session.Output();
+  ClickAt(cards->x + cards->width / 3, cards->y + 8);
   std::this_thread::sleep_for(500ms);
   desktop_->Screenshot(0, shots / "fill-chooser-docked-session.png");
-  ClickAt(chooser.front(), 45, chooserPlace->height - 20);
+  ClickInside(*fill);
   EXPECT_TRUE(Eventually([&] {
     return Show(session).find(R"(name="user" value="ada")") != std::string::npos;
   })) << session.Output();
 
+  // "Fill" closed the chooser; "Fill form" opens it again.
+  ClickInside(*fillForm);
+  ASSERT_TRUE(Eventually([&] { return FillChooserShown(session); })) << session.Output();
   // Another window in front: the chooser hides; the browser again: it shows.
-  // The bar's states as the manager left them; the manager then stops.
-  desktop_->Screenshot(bar, work / "bar-before.png");
+  TChild other({"xmessage", "-geometry", "+900+700", "elsewhere"}, work / "other.out");
+  // xmessage names no process on its window: it is found by its class.
+  std::vector<unsigned long> others;
+  ASSERT_TRUE(Eventually([&] {
+    others = Windows("--onlyvisible --class '^Xmessage$'");
+    return !others.empty();
+  })) << "xmessage shows no window";
+  auto activate = [&](unsigned long xid) {
+    desktop_->Run("xdotool windowactivate --sync " + std::to_string(xid));
+  };
+  activate(others.front());
+  EXPECT_TRUE(Eventually([&] { return !FillChooserShown(session); }))
+      << "the chooser stays while the browser window is not the active one";
+  activate(chromium);
+  EXPECT_TRUE(Eventually([&] { return FillChooserShown(session); }))
+      << "the chooser comes back with its browser window";
+
+  // The manager stops and the next "Fill form" finds it gone; activated
+  // again, the bar asks the agent anew and disables its buttons.
+  ASSERT_FALSE(PlaceOf(session, "DxIEToolBandForm", "ToolButton3")->disabled);
   kill(fixture.ManagerPid(), SIGTERM);
   waitpid(fixture.ManagerPid(), nullptr, 0);
-  TChild other({"xmessage", "-geometry", "+900+700", "elsewhere"}, work / "other.out");
-  std::this_thread::sleep_for(1s);
-  auto others = Windows("--onlyvisible --pid " + std::to_string(other.Pid()));
-  if (others.empty()) GTEST_SKIP() << "xmessage shows no window";
-  desktop_->Run("xdotool windowactivate --sync " + std::to_string(others.front()));
-  EXPECT_TRUE(Eventually([&] { return !FillChooserShown(session.Pid()); }))
-      << "the chooser stays while the browser window is not the active one";
-  desktop_->Run("xdotool windowactivate --sync " + std::to_string(chromium));
-  EXPECT_TRUE(Eventually([&] { return FillChooserShown(session.Pid()); }))
-      << "the chooser comes back with its browser window";
-  // Activated again, the bar asked the agent anew: without a manager every
-  // button is disabled now.
+  ClickInside(*fillForm);
+  activate(others.front());
+  activate(chromium);
   EXPECT_TRUE(Eventually([&] {
-    desktop_->Screenshot(bar, work / "bar-after.png");
-    std::string differing = Capture("compare -metric AE '" + (work / "bar-before.png").string() +
-                                    "' '" + (work / "bar-after.png").string() + "' null: 2>&1");
-    return !differing.empty() && std::stol(differing) > 20;
-  })) << "the bar looks the same after the activation";
+    auto place = PlaceOf(session, "DxIEToolBandForm", "ToolButton3");
+    return place && place->disabled;
+  })) << session.Output();
   desktop_->Screenshot(bar, shots / "pelmora-bar-docked-disabled.png");
+  kill(other.Pid(), SIGTERM);  // it waits for its user to close it
   session.Send("quit");
   std::filesystem::remove_all(work);
 }

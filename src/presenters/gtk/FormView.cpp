@@ -703,4 +703,17 @@ std::string TFormView::Describe() {
   return text;
 }
 
+std::string TFormView::Places() {
+  std::string text;
+  for (const auto& [control, record] : records_) {
+    Gtk::Widget* widget = record.Widget;
+    if (!widget || !widget->get_mapped()) continue;
+    TPoint at = ScreenPoint(*widget, 0, 0);
+    text += control->Name() + " " + std::to_string(at.X) + " " + std::to_string(at.Y) + " " +
+            std::to_string(widget->get_width()) + " " + std::to_string(widget->get_height()) +
+            (widget->is_sensitive() ? "" : " disabled") + "\n";
+  }
+  return text;
+}
+
 }  // namespace pelmora::gtk

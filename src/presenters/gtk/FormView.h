@@ -34,6 +34,10 @@ class TFormView {
   bool MenuOpen() const { return menu_ && menu_->get_visible(); }
   // One line a widget, indented by depth: kind, name, text, size, focus.
   std::string Describe();
+  // One line a shown control: its name and the screen rectangle of its
+  // widget, "NAME X Y WIDTH HEIGHT", then "disabled" when the user cannot
+  // use it (what a user aims a click at).
+  std::string Places();
   // The control's widget, or null.
   Gtk::Widget* WidgetOf(const forms::TControl& control) const;
   // Screen position of the widget's top-left corner.

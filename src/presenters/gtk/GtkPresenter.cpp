@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <sstream>
 
 #include "platform/com/WideText.h"
 #include "platform/forms/Forms.h"
@@ -279,6 +280,19 @@ std::string TGtkPresenter::Describe(TForm& form) {
   std::string text;
   thread_.Invoke([&] {
     if (TShown* shown = Find(form)) text = shown->View->Describe();
+  });
+  return text;
+}
+
+std::string TGtkPresenter::Places() {
+  std::string text;
+  thread_.Invoke([&] {
+    for (auto& [form, shown] : shown_) {
+      if (!shown->View->Window().get_visible()) continue;
+      std::istringstream lines(shown->View->Places());
+      for (std::string line; std::getline(lines, line);)
+        text += "place " + form->Name() + " " + line + "\n";
+    }
   });
   return text;
 }

@@ -35,6 +35,9 @@ class TGtkPresenter : public forms::IPresenter {
   unsigned long XidOf(forms::TForm& form);
   // The form's widget tree, one widget a line (see TFormView::Describe).
   std::string Describe(forms::TForm& form);
+  // Every shown form's controls with their places on the screen, one a
+  // line: "place FORM CONTROL X Y WIDTH HEIGHT [disabled]".
+  std::string Places();
   // Screen rectangle of the control's widget; false when it is not shown.
   bool ControlBounds(forms::TControl& control, forms::TRect& bounds);
   // Whether a popup menu is open over the form.
