@@ -14,6 +14,7 @@
 #include "engines/chromium/Chromium.h"
 #include "host/engine/BrowserEngine.h"
 #include "platform/com/WideText.h"
+#include "support/NavigationLog.h"
 #include "platform/dom/Dom.h"
 #include "platform/dom/EventSink.h"
 #include "platform/dom/Events.h"
@@ -37,7 +38,7 @@ inline std::string EngineSkipReason(host::EngineKind kind) {
   return {};
 }
 
-class TEnginePage {
+class TEnginePage : public TNavigationLog {
  public:
   // Pages come from memory only, unless the network is allowed.
   explicit TEnginePage(host::EngineKind kind, bool allowNetwork = false) {
@@ -46,38 +47,9 @@ class TEnginePage {
     if (kind == host::EngineKind::Chromium) options.chromium = SharedChromium();
     engine = host::MakeBrowserEngine(kind, loop, options);
     browser = engine->CreateBrowser();
-    events_ = dom::MakeEventSink(dom::DIID_DWebBrowserEvents2);
-    auto note = [this](const char* name) {
-      return [this, name](std::span<Variant> args) {
-        std::string line = name;
-        if (args.size() >= 2 && args[1].type() == com::VarType::String)
-          line += " " + com::ToUtf8(args[1].asString());
-        if (std::string(name) == "NewWindow2") line += " " + com::ToUtf8(args[2].asString());
-        log.push_back(line);
-        return Variant();
-      };
-    };
-    events_->Route(dom::DISPID_BEFORENAVIGATE2, [this, note](std::span<Variant> args) {
-      note("BeforeNavigate2")(args);
-      lastPostData = args[4];
-      if (cancelNext) {
-        args[6] = Variant(true);
-        cancelNext = false;
-      }
-      return Variant();
-    });
-    events_->Route(dom::DISPID_NAVIGATECOMPLETE2, note("NavigateComplete2"));
-    events_->Route(dom::DISPID_DOCUMENTCOMPLETE, note("DocumentComplete"));
-    events_->Route(dom::DISPID_DOWNLOADCOMPLETE, note("DownloadComplete"));
-    events_->Route(dom::DISPID_NEWWINDOW2, note("NewWindow2"));
-    events_->Route(dom::DISPID_NAVIGATEERROR, [this](std::span<Variant> args) {
-      log.push_back("NavigateError " + com::ToUtf8(args[1].asString()) + " " +
-                    std::to_string(args[3].asInt32()));
-      return Variant();
-    });
-    events_->Connect(ComPtr<com::IUnknown>(browser.get()));
+    Listen(browser);
   }
-  ~TEnginePage() { events_->Disconnect(); }
+  ~TEnginePage() { StopListening(); }
 
   void AddPage(const std::string& url, const std::string& html,
                const std::string& type = "text/html") {
@@ -113,12 +85,6 @@ class TEnginePage {
   win::TMessageLoop loop;
   std::unique_ptr<host::IBrowserEngine> engine;
   ComPtr<dom::IWebBrowser2> browser;
-  std::vector<std::string> log;
-  Variant lastPostData;
-  bool cancelNext = false;
-
- private:
-  ComPtr<dom::TEventSink> events_;
 };
 
 // The parameter of a suite that runs on both engines.

@@ -7,6 +7,7 @@
 
 #include "engines/native/BrowserHost.h"
 #include "platform/com/WideText.h"
+#include "support/NavigationLog.h"
 #include "platform/dom/Browser.h"
 #include "platform/dom/Dom.h"
 #include "platform/dom/EventSink.h"
@@ -25,41 +26,12 @@ inline native::TFetchOptions OfflineOptions() {
   return options;
 }
 
-class TPageFixture {
+class TPageFixture : public TNavigationLog {
  public:
   explicit TPageFixture(native::TFetchOptions options = OfflineOptions()) : host(loop, options) {
-    events_ = dom::MakeEventSink(dom::DIID_DWebBrowserEvents2);
-    auto note = [this](const char* name) {
-      return [this, name](std::span<Variant> args) {
-        std::string line = name;
-        if (args.size() >= 2 && args[1].type() == com::VarType::String)
-          line += " " + com::ToUtf8(args[1].asString());
-        if (std::string(name) == "NewWindow2") line += " " + com::ToUtf8(args[2].asString());
-        log.push_back(line);
-        return Variant();
-      };
-    };
-    events_->Route(dom::DISPID_BEFORENAVIGATE2, [this, note](std::span<Variant> args) {
-      note("BeforeNavigate2")(args);
-      lastPostData = args[4];
-      if (cancelNext) {
-        args[6] = Variant(true);
-        cancelNext = false;
-      }
-      return Variant();
-    });
-    events_->Route(dom::DISPID_NAVIGATECOMPLETE2, note("NavigateComplete2"));
-    events_->Route(dom::DISPID_DOCUMENTCOMPLETE, note("DocumentComplete"));
-    events_->Route(dom::DISPID_DOWNLOADCOMPLETE, note("DownloadComplete"));
-    events_->Route(dom::DISPID_NEWWINDOW2, note("NewWindow2"));
-    events_->Route(dom::DISPID_NAVIGATEERROR, [this](std::span<Variant> args) {
-      log.push_back("NavigateError " + com::ToUtf8(args[1].asString()) + " " +
-                    std::to_string(args[3].asInt32()));
-      return Variant();
-    });
-    events_->Connect(ComPtr<com::IUnknown>(browser.get()));
+    Listen(browser);
   }
-  ~TPageFixture() { events_->Disconnect(); }
+  ~TPageFixture() { StopListening(); }
 
   void AddPage(const std::string& url, const std::string& html,
                const std::string& type = "text/html") {
@@ -95,12 +67,6 @@ class TPageFixture {
   win::TMessageLoop loop;
   native::TBrowserHost host;
   ComPtr<dom::IWebBrowser2> browser = host.CreateBrowser();
-  std::vector<std::string> log;
-  Variant lastPostData;
-  bool cancelNext = false;
-
- private:
-  ComPtr<dom::TEventSink> events_;
 };
 
 }  // namespace pelmora::testing
