@@ -2,8 +2,12 @@
 // information text, the notices and what their "Yes" resumes, and the
 // manager's requests that count as empty answers when they fail.
 #include "bho/BHOUnit.h"
+
+#include <string_view>
+
 #include "common/HelperSiteCodes.h"
 #include "common/PlmServerProxy.h"
+#include "common/SharedVaultText.h"
 #include "platform/com/WideText.h"
 
 namespace pelmora {
@@ -13,13 +17,16 @@ namespace {
 constexpr char16_t kManagerSilentNotice[] =
     u"The Pelmora manager does not answer.\r\nForms are not filled or stored until it answers "
     u"again.";
+constexpr char16_t kVaultUnreachableNotice[] =
+    u"The shared vault cannot be reached.\r\nForms are not filled or stored until it can be reached "
+    u"again.";
 
 }  // namespace
 
 bool TZrBrowserHelperObject::TryServer(const std::function<void(IPlmServer& server)>& call) {
   auto server = FAgent->GetServer();
   if (!server) {
-    if (ManagerUnresponsive()) TellManagerSilent();
+    if (ManagerUnresponsive()) TellManagerSilent(kManagerSilentNotice);
     return false;
   }
   try {
@@ -35,13 +42,17 @@ bool TZrBrowserHelperObject::TryServer(const std::function<void(IPlmServer& serv
 void TZrBrowserHelperObject::ManagerCallFailed(const std::exception& error) {
   FAgent->Disconnect();
   auto* ole = dynamic_cast<const com::OleException*>(&error);
-  if (ole && ole->errorCode() == com::RPC_E_TIMEOUT) TellManagerSilent();
+  if (ole && ole->errorCode() == com::RPC_E_TIMEOUT) {
+    TellManagerSilent(kManagerSilentNotice);
+  } else if (std::string_view(error.what()) == kSharedVaultUnreachable) {
+    TellManagerSilent(kVaultUnreachableNotice);
+  }
 }
 
-void TZrBrowserHelperObject::TellManagerSilent() {
+void TZrBrowserHelperObject::TellManagerSilent(const char16_t* notice) {
   if (FToldUnresponsive) return;
   FToldUnresponsive = true;
-  ShowNotice(nkInformation, kManagerSilentNotice);
+  ShowNotice(nkInformation, notice);
   FSilenceNoticeShown = true;
 }
 

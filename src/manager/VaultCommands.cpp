@@ -24,6 +24,7 @@ struct VaultOptions {
   std::uint64_t kdfMemKib = 0;
   bool unlock = false;
   std::string file;
+  std::string store;
 };
 
 void Init(CommandContext& context, const VaultOptions& options) {
@@ -31,10 +32,25 @@ void Init(CommandContext& context, const VaultOptions& options) {
   if (options.kdfOps) cost.opsLimit = options.kdfOps;
   if (options.kdfMemKib) cost.memLimitBytes = options.kdfMemKib * 1024;
   PrepareVaultDirectory(context.vaultPath);
-  std::string password = ReadPassword(options.password, "New master password: ", true);
-  TVault::Create(context.vaultPath, password, cost);
+  if (options.store.empty()) {
+    std::string password = ReadPassword(options.password, "New master password: ", true);
+    TVault::Create(context.vaultPath, password, cost);
+    std::fill(password.begin(), password.end(), '\0');
+    std::printf("created the vault %s\n", context.vaultPath.c_str());
+    return;
+  }
+  // Typed twice on a terminal: it may be a new vault's password.
+  std::string password = ReadPassword(options.password, "Master password of the shared vault: ", true);
+  bool joined = false;
+  try {
+    TVault::CreateShared(context.vaultPath, options.store, password, cost, joined);
+  } catch (...) {
+    std::fill(password.begin(), password.end(), '\0');
+    throw;
+  }
   std::fill(password.begin(), password.end(), '\0');
-  std::printf("created the vault %s\n", context.vaultPath.c_str());
+  std::printf("%s the shared vault; this machine's working copy is %s\n", joined ? "joined" : "created",
+              context.vaultPath.c_str());
 }
 
 void Serve(CommandContext& context, const VaultOptions& options) {
@@ -81,6 +97,7 @@ std::unique_ptr<TVault> OpenUnlocked(const CommandContext& context, const Passwo
   bool accepted = vault->Unlock(password);
   std::fill(password.begin(), password.end(), '\0');
   if (!accepted) throw CommandFailure("Wrong password");
+  vault->store().Refresh();  // a shared vault's working copy is brought up to date
   return vault;
 }
 
@@ -96,6 +113,9 @@ void InstallVaultCommands(CLI::App& app, CommandContext& context) {
   AddPasswordOptions(*init, options->password);
   init->add_option("--kdf-ops", options->kdfOps, "Argon2id passes (default: libsodium's moderate cost)");
   init->add_option("--kdf-mem-kib", options->kdfMemKib, "Argon2id memory in KiB (default: moderate cost)");
+  init->add_option("--store", options->store,
+                   "Keep the vault in a PostgreSQL database (postgresql://...) shared with other machines: "
+                   "creates it there, or joins the one there");
   init->callback([&context, options] { Init(context, *options); });
 
   auto* serve = app.add_subcommand("serve", "Serve the vault on the manager socket until SIGTERM or SIGINT");

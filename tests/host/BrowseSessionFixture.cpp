@@ -57,15 +57,17 @@ void TBrowseSessionTest::SetUp() {
     GTEST_SKIP() << "Chromium is not installed (" << chromium::ChromiumExecutable() << ")";
 }
 
-TBrowseSessionFixture::TBrowseSessionFixture(std::string engine) : engine_(std::move(engine)) {
+TBrowseSessionFixture::TBrowseSessionFixture(std::string engine, const std::string& store)
+    : engine_(std::move(engine)) {
   registry_ = (dir_.path() / "registry").string();
   vault_ = (dir_.path() / "vault.db").string();
   socket_ = (dir_.path() / "run" / "manager.sock").string();
   password_ = (dir_.path() / "password").string();
   std::ofstream(password_) << "correct horse battery staple\n";
   ::chmod(password_.c_str(), 0600);
-  Require(Manager({"init", "--password-file", password_, "--kdf-ops", "1", "--kdf-mem-kib", "8"}),
-          "init");
+  std::vector<std::string> init{"init", "--password-file", password_, "--kdf-ops", "1", "--kdf-mem-kib", "8"};
+  if (!store.empty()) init.insert(init.end(), {"--store", store});
+  Require(Manager(init), "init");
   Require(RunProgram(PELMORA_PROGRAM, {"register", "--registry", registry_}), "register");
 }
 

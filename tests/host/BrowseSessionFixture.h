@@ -18,8 +18,9 @@ namespace pelmora::test {
 
 class TBrowseSessionFixture {
  public:
-  // `engine` is "native" or "chromium".
-  explicit TBrowseSessionFixture(std::string engine = "native");
+  // `engine` is "native" or "chromium"; with a store address the vault is a
+  // working copy of the shared vault there (created or joined).
+  explicit TBrowseSessionFixture(std::string engine = "native", const std::string& store = {});
   ~TBrowseSessionFixture();
 
   // file:// address of a page of tests/data/browse.

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <thread>
 
+#include "EventLog.h"
 #include "ManagerFixture.h"
 #include "common/ManagerLookup.h"
 #include "common/ManagerSocket.h"
@@ -29,26 +30,6 @@ namespace {
 using namespace std::chrono_literals;
 using com::Variant;
 using com::WordBool;
-
-// The events that reached this thread's queue, by member number.
-struct EventLog {
-  com::ComPtr<TPelmoraLibIPlmServerEvents> sink = com::MakeObject<TPelmoraLibIPlmServerEvents>();
-  std::vector<std::string> seen;
-
-  EventLog() {
-    sink->OnQuit = [this] { seen.push_back("quit"); };
-    sink->OnLanguageChange = [this] { seen.push_back("language"); };
-    sink->OnLogin = [this](bool in) { seen.push_back(in ? "login" : "logout"); };
-    sink->OnLexiconChange = [this] { seen.push_back("lexicon"); };
-    sink->OnDatabaseChange = [this] { seen.push_back("database"); };
-  }
-  ~EventLog() { sink->Disconnect(); }
-  // Runs this thread's message loop until `name` was seen or time is up.
-  bool WaitFor(const std::string& name) {
-    return win::TMessageLoop::Current()->RunUntil(
-        [&] { return std::find(seen.begin(), seen.end(), name) != seen.end(); }, 5s);
-  }
-};
 
 com::ComPtr<IPlmServer> Attach() {
   com::ComPtr<com::IUnknown> object;
