@@ -67,7 +67,10 @@ int RunDaemon(const DaemonOptions& options) {
   });
   server = &socket;
   socket.Start();
-  std::fprintf(stderr, "pelmora-manager: serving %s\n", options.socketPath.c_str());
+  if (socket.Activated())
+    std::fprintf(stderr, "pelmora-manager: serving the socket systemd passed on\n");
+  else
+    std::fprintf(stderr, "pelmora-manager: serving %s\n", options.socketPath.c_str());
   gate.RunQuietly([&](TManagerService&, auto&) { followLogin(vault->Unlocked()); });
 
   for (;;) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/ProgramPaths.h"
 #include "manager/VaultDefaults.h"
 #include "manager/VaultSchema.h"
 
@@ -56,7 +57,8 @@ std::unique_ptr<TVault> TVault::Create(const std::string& path, const std::strin
 std::unique_ptr<TVault> TVault::Open(const std::string& path) {
   InitCrypto();
   if (::access(path.c_str(), F_OK) != 0) {
-    throw SqliteError("no vault at " + path + " (create one with: pelmora-manager init)");
+    throw SqliteError("no vault at " + path + " (create one with: " + CommandName("pelmora-manager") +
+                      " init)");
   }
   mode_t old = ::umask(077);
   auto db = std::make_unique<TDatabase>(path, false);

@@ -18,8 +18,9 @@ namespace pelmora::test {
 
 class TBrowseSessionFixture {
  public:
-  // `engine` is "native" or "chromium".
-  explicit TBrowseSessionFixture(std::string engine = "native");
+  // `engine` is "native" or "chromium"; `presenter` "console" or "gtk" (on
+  // the desktop the test has started).
+  explicit TBrowseSessionFixture(std::string engine = "native", std::string presenter = "console");
   ~TBrowseSessionFixture();
 
   // file:// address of a page of tests/data/browse.
@@ -75,6 +76,7 @@ class TBrowseSessionFixture {
 
   TempDir dir_;
   std::string engine_;
+  std::string presenter_;
   std::string registry_, vault_, socket_, password_;
   pid_t manager_ = -1;
 };
