@@ -1,12 +1,12 @@
 #include "host/BrowseConsole.h"
 
-#include <istream>
 #include <sstream>
 #include <thread>
 
 #include "bho/FormScan.h"
 #include "host/CommandRegistry.h"
 #include "host/ElementSelector.h"
+#include "host/FailureText.h"
 #include "host/PageActions.h"
 #include "host/PageLoading.h"
 #include "host/ScanOutput.h"
@@ -204,25 +204,21 @@ bool TBrowseConsole::Execute(const Words& words) {
   return true;
 }
 
-int TBrowseConsole::Run(std::istream& in, bool echo) {
-  int failures = 0;
-  std::string line;
-  while (std::getline(in, line)) {
-    try {
-      auto words = SplitConsoleLine(line);
-      if (words.empty() || words[0].front() == '#') continue;
-      if (echo) session_.Output().Line("> " + line);
-      std::size_t name = line.find(words[0]) + words[0].size();
-      std::size_t start = line.find_first_not_of(" \t", name);
-      rest_ = start == std::string::npos ? "" : line.substr(start);
-      while (!rest_.empty() && (rest_.back() == '\r' || rest_.back() == ' ')) rest_.pop_back();
-      if (!Execute(words)) break;
-    } catch (const std::exception& error) {
-      ++failures;
-      session_.Output().Line(std::string("error: ") + error.what());
-    }
+bool TBrowseConsole::RunLine(const std::string& line, bool echo) {
+  try {
+    auto words = SplitConsoleLine(line);
+    if (words.empty() || words[0].front() == '#') return true;
+    if (echo) session_.Output().Line("> " + line);
+    std::size_t name = line.find(words[0]) + words[0].size();
+    std::size_t start = line.find_first_not_of(" \t", name);
+    rest_ = start == std::string::npos ? "" : line.substr(start);
+    while (!rest_.empty() && (rest_.back() == '\r' || rest_.back() == ' ')) rest_.pop_back();
+    return Execute(words);
+  } catch (const std::exception& error) {
+    ++failures_;
+    session_.Output().Line("error: " + FailureText(error));
+    return true;
   }
-  return failures;
 }
 
 }  // namespace pelmora::host

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::chrono::seconds kFindTimeout{10};
 
-class TSharedPresenter final : public forms::IPresenter {
+class TSharedPresenter final : public ISessionDisplay {
  public:
   explicit TSharedPresenter(gtk::TGtkPresenter& shared) : shared_(shared) {}
   void Show(forms::TForm& form) override { shared_.Show(form); }
@@ -27,6 +27,10 @@ class TSharedPresenter final : public forms::IPresenter {
     shared_.Changed(component, property);
   }
   void FormDestroyed(forms::TForm& form) override { shared_.FormDestroyed(form); }
+  void AnswerMessage(const forms::TMessageBoxRequest& request,
+                     forms::TModalResult answer) override {
+    shared_.AnswerMessageBox(request, answer);
+  }
 
  private:
   gtk::TGtkPresenter& shared_;
@@ -34,7 +38,7 @@ class TSharedPresenter final : public forms::IPresenter {
 
 }  // namespace
 
-std::unique_ptr<forms::IPresenter> ShareGtkPresenter(gtk::TGtkPresenter& presenter) {
+std::unique_ptr<ISessionDisplay> ShareGtkPresenter(gtk::TGtkPresenter& presenter) {
   return std::make_unique<TSharedPresenter>(presenter);
 }
 
@@ -90,18 +94,23 @@ void TDesktopWindows::Attach(TSessionWindow& window) {
   });
 }
 
+void TDesktopWindows::Detach(TSessionWindow& window) {
+  std::lock_guard lock(lock_);
+  std::erase_if(placed_, [&window](const auto& entry) { return entry.second.Window == &window; });
+}
+
 void TDesktopWindows::Activated(x11::TXid from, x11::TXid to) {
   if (from) Tell(from, false);
   if (to) Tell(to, true);
 }
 
 void TDesktopWindows::Tell(x11::TXid xid, bool active) {
-  TSessionWindow* window = nullptr;
-  {
-    std::lock_guard lock(lock_);
-    if (auto at = placed_.find(xid); at != placed_.end()) window = at->second.Window;
+  // Posted under the lock: a window is detached before it goes.
+  std::lock_guard lock(lock_);
+  if (auto at = placed_.find(xid); at != placed_.end()) {
+    TSessionWindow* window = at->second.Window;
+    window->Post([window, active] { ReportActivation(*window, active); });
   }
-  if (window) window->Post([window, active] { ReportActivation(*window, active); });
 }
 
 }  // namespace pelmora::host

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "host/SessionDisplay.h"
 #include "host/SessionWindow.h"
 #include "presenters/gtk/GtkPresenter.h"
 #include "presenters/x11/WindowWatcher.h"
@@ -27,6 +28,8 @@ class TDesktopWindows {
   // Finds the window on the desktop (on the window's thread, waiting a few
   // seconds at most); a window that is not shown there stays as it is.
   void Attach(TSessionWindow& window);
+  // Forgets the window before it closes.
+  void Detach(TSessionWindow& window);
 
  private:
   struct TPlaced {
@@ -46,6 +49,6 @@ class TDesktopWindows {
 
 // A presenter for one window that shows through the session's one GTK
 // presenter (GTK runs once per process).
-std::unique_ptr<forms::IPresenter> ShareGtkPresenter(gtk::TGtkPresenter& presenter);
+std::unique_ptr<ISessionDisplay> ShareGtkPresenter(gtk::TGtkPresenter& presenter);
 
 }  // namespace pelmora::host

@@ -3,13 +3,41 @@
 // factory starts and every window shares; with windows on a desktop, the
 // window manager finds a tab's window by the process and by the rectangle
 // Chromium reports for it.
+#include <atomic>
+#include <mutex>
+
 #include "engines/chromium/Chromium.h"
 #include "engines/chromium/ChromiumProcess.h"
+#include "engines/chromium/Targets.h"
 #include "host/WindowFactory.h"
 
 namespace pelmora::host {
 
 namespace {
+
+// Tells once that a shown window was closed: its tab went (the user closed
+// it) or its Chromium did (the user closed the last window). Outlives the
+// window as long as Chromium's connection may still call it.
+class TCloseWatch {
+ public:
+  explicit TCloseWatch(std::function<void()> closed) : closed_(std::move(closed)) {}
+  void Tell() {
+    std::function<void()> closed;
+    {
+      std::lock_guard lock(mutex_);
+      closed.swap(closed_);
+    }
+    if (closed) closed();
+  }
+  void Forget() {
+    std::lock_guard lock(mutex_);
+    closed_ = nullptr;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::function<void()> closed_;
+};
 
 class TEngineWindow final : public IBrowserWindow {
  public:
@@ -17,6 +45,25 @@ class TEngineWindow final : public IBrowserWindow {
       : engine_(MakeBrowserEngine(kind, loop, options)),
         browser_(engine_->CreateBrowser()),
         shown_(options.headless ? nullptr : options.chromium) {}
+  ~TEngineWindow() override {
+    if (!watch_) return;
+    watch_->Forget();
+    shown_->Connection().Unsubscribe(subscription_);
+  }
+
+  void WatchClosed(std::function<void()> closed) override {
+    std::string target = TargetId();
+    if (!shown_ || target.empty() || watch_) return;
+    watch_ = std::make_shared<TCloseWatch>(std::move(closed));
+    auto& connection = shown_->Connection();
+    subscription_ = connection.Subscribe(
+        "", [watch = watch_, target](const std::string& method, const chromium::Json& params) {
+          if ((method == "Target.detachedFromTarget" || method == "Target.targetDestroyed") &&
+              params.value("targetId", std::string()) == target)
+            watch->Tell();
+        });
+    connection.OnClosed([watch = watch_](const std::string&) { watch->Tell(); });
+  }
 
   com::ComPtr<dom::IWebBrowser2> Browser() override { return browser_; }
   bool WaitUntilIdle(std::chrono::milliseconds timeout) override {
@@ -53,6 +100,8 @@ class TEngineWindow final : public IBrowserWindow {
   com::ComPtr<dom::IWebBrowser2> browser_;
   // The Chromium showing this window on the desktop; none when headless.
   std::shared_ptr<chromium::TChromium> shown_;
+  std::shared_ptr<TCloseWatch> watch_;
+  chromium::TConnection::SubscriptionId subscription_ = 0;
 };
 
 class TEngineWindowFactory final : public IWindowFactory {
@@ -60,16 +109,36 @@ class TEngineWindowFactory final : public IWindowFactory {
   TEngineWindowFactory(EngineKind kind, TEngineOptions options)
       : kind_(kind), options_(std::move(options)) {
     if (kind_ == EngineKind::Chromium && !options_.chromium)
-      options_.chromium = LaunchChromium(options_.headless);
+      options_.chromium = LaunchChromium(options_);
   }
 
   std::unique_ptr<IBrowserWindow> CreateWindow(win::TMessageLoop& loop) override {
-    return std::make_unique<TEngineWindow>(kind_, loop, options_);
+    auto window = std::make_unique<TEngineWindow>(kind_, loop, options_);
+    if (!closedStartPages_.exchange(true) && kind_ == EngineKind::Chromium && !options_.headless)
+      CloseStartPages(window->TargetId());
+    return window;
   }
 
  private:
+  // Chromium opens a page of its own when it starts; once the session's
+  // first tab is there, that page goes, so that only the user's pages show.
+  void CloseStartPages(const std::string& first) {
+    auto& connection = options_.chromium->Connection();
+    try {
+      auto targets = connection.Call("Target.getTargets");
+      for (const auto& target : targets.value("targetInfos", chromium::Json::array())) {
+        std::string id = target.value("targetId", std::string());
+        if (target.value("type", std::string()) == "page" && id != first)
+          chromium::ClosePage(connection, id);
+      }
+    } catch (const std::exception&) {
+      // Chromium went away meanwhile: the session hears it from the windows.
+    }
+  }
+
   EngineKind kind_;
   TEngineOptions options_;
+  std::atomic<bool> closedStartPages_{false};
 };
 
 }  // namespace

@@ -1,4 +1,6 @@
-#include "host/ConsolePresenter.h"
+#include "host/SessionPresenter.h"
+
+#include <algorithm>
 
 #include "host/CommandRegistry.h"
 #include "platform/com/WideText.h"
@@ -10,8 +12,8 @@ namespace pelmora::host {
 
 using namespace forms;
 
-std::atomic<int> TConsolePresenter::waiting_{0};
-std::atomic<std::uint64_t> TConsolePresenter::begun_{0};
+std::atomic<int> TSessionPresenter::waitingAnywhere_{0};
+std::atomic<std::uint64_t> TSessionPresenter::begun_{0};
 
 namespace {
 
@@ -23,24 +25,52 @@ std::optional<TModalResult> MessageAnswer(const std::string& act) {
   return std::nullopt;
 }
 
+// The button that closes a message box without a choice.
+TModalResult CancelAnswer(TMsgDlgButtons buttons) {
+  switch (buttons) {
+    case TMsgDlgButtons::mbYesNo:
+      return mrNo;
+    case TMsgDlgButtons::mbOK:
+      return mrOk;
+    default:
+      return mrCancel;
+  }
+}
+
 }  // namespace
 
-void TConsolePresenter::WaitForUser(const std::function<bool()>& done) {
+TSessionPresenter::TSessionPresenter(std::function<void(const std::string&)> say,
+                                     std::unique_ptr<ISessionDisplay> display)
+    : say_(std::move(say)), display_(std::move(display)) {}
+
+TSessionPresenter::~TSessionPresenter() = default;
+
+template <class Wait>
+auto TSessionPresenter::Counted(Wait wait) {
   ++begun_;
+  ++waitingAnywhere_;
   ++waiting_;
   struct Done {
-    ~Done() { --waiting_; }
-  } counted;
+    std::atomic<int>& window;
+    ~Done() {
+      --waitingAnywhere_;
+      --window;
+    }
+  } counted{waiting_};
+  return wait();
+}
+
+void TSessionPresenter::RunLoopUntil(const std::function<bool()>& done) {
   win::TMessageLoop* loop = win::TMessageLoop::Current();
   if (!loop) throw CommandError("a dialog waits on a thread without a message loop");
   while (!done()) loop->RunUntil(done, std::chrono::seconds(1));
 }
 
-void TConsolePresenter::Answer(const std::string& act) {
+void TSessionPresenter::Answer(const std::string& act) {
   if (message_) {
     auto answer = MessageAnswer(act);
     if (!answer) throw CommandError("a message box waits: answer Yes, No, OK or Cancel");
-    messageAnswer_ = answer;
+    EndMessage(*answer);
     return;
   }
   TForm* top = scripted_.TopForm();
@@ -49,7 +79,14 @@ void TConsolePresenter::Answer(const std::string& act) {
   Play(act);
 }
 
-void TConsolePresenter::Play(const std::string& act) {
+void TSessionPresenter::EndMessage(TModalResult answer) {
+  if (display_)
+    display_->AnswerMessage(*message_, answer);
+  else
+    messageAnswer_ = answer;
+}
+
+void TSessionPresenter::Play(const std::string& act) {
   try {
     scripted_.Play(act);
   } catch (const scripted::EScriptError& error) {
@@ -57,47 +94,65 @@ void TConsolePresenter::Play(const std::string& act) {
   }
 }
 
-std::vector<TForm*> TConsolePresenter::DockedForms() const {
+void TSessionPresenter::CancelWaits() {
+  if (message_) EndMessage(CancelAnswer(message_->Buttons));
+  for (TForm* form : modal_)
+    if (form->ModalResult() == mrNone) form->SetModalResult(mrCancel);
+}
+
+std::vector<TForm*> TSessionPresenter::DockedForms() const {
   std::vector<TForm*> docked;
   for (TForm* form : scripted_.Shown())
     if (form->ParentWindow() != 0) docked.push_back(form);
   return docked;
 }
 
-TConsolePresenter& ConsolePresenterOf(forms::IPresenter& presenter) {
-  return dynamic_cast<TConsolePresenter&>(presenter);
-}
-
-std::string TConsolePresenter::Dump() {
+std::string TSessionPresenter::Dump() {
   std::string text;
   for (TForm* form : scripted_.Shown()) text += scripted::DumpForm(*form);
   if (message_) text += "message box: " + com::ToUtf8(message_->Text) + "\n";
   return text;
 }
 
-void TConsolePresenter::Show(TForm& form) {
+void TSessionPresenter::Show(TForm& form) {
   scripted_.Show(form);
+  if (display_) display_->Show(form);
   say_("shown: " + form.Name());
 }
 
-void TConsolePresenter::Hide(TForm& form) { scripted_.Hide(form); }
+void TSessionPresenter::Hide(TForm& form) {
+  scripted_.Hide(form);
+  if (display_) display_->Hide(form);
+}
 
-TModalResult TConsolePresenter::ShowModal(TForm& form) {
+TModalResult TSessionPresenter::ShowModal(TForm& form) {
   scripted_.Show(form);
+  modal_.push_back(&form);
+  struct Unstack {
+    std::vector<TForm*>& modal;
+    TForm* form;
+    ~Unstack() { std::erase(modal, form); }
+  } unstack{modal_, &form};
   say_("dialog " + form.Name() + " waits for an answer (show prints it)");
-  WaitForUser([&] { return form.ModalResult() != mrNone; });
+  Counted([&] {
+    if (display_)
+      display_->ShowModal(form);
+    else
+      RunLoopUntil([&] { return form.ModalResult() != mrNone; });
+  });
   say_("dialog " + form.Name() + " closed: " + ModalResultName(form.ModalResult()));
   return form.ModalResult();
 }
 
-void TConsolePresenter::Popup(TPopupMenu& menu, TPoint screenPos) {
+void TSessionPresenter::Popup(TPopupMenu& menu, TPoint screenPos) {
   scripted_.Popup(menu, screenPos);
+  if (display_) display_->Popup(menu, screenPos);
   std::string line = "menu " + menu.Name() + ":";
   for (const auto& item : menu.Items()) line += " \"" + com::ToUtf8(item->Caption) + "\"";
   say_(line);
 }
 
-TModalResult TConsolePresenter::MessageBox(const TMessageBoxRequest& request) {
+TModalResult TSessionPresenter::MessageBox(const TMessageBoxRequest& request) {
   message_ = &request;
   messageAnswer_.reset();
   say_("message \"" + com::ToUtf8(request.Text) + "\" waits for an answer");
@@ -105,19 +160,32 @@ TModalResult TConsolePresenter::MessageBox(const TMessageBoxRequest& request) {
     const TMessageBoxRequest*& message;
     ~Forget() { message = nullptr; }
   } forget{message_};
-  WaitForUser([&] { return messageAnswer_.has_value(); });
-  say_("message answered " + ModalResultName(*messageAnswer_));
-  return *messageAnswer_;
+  TModalResult answer = Counted([&] {
+    if (display_) return display_->MessageBox(request);
+    RunLoopUntil([&] { return messageAnswer_.has_value(); });
+    return *messageAnswer_;
+  });
+  say_("message answered " + ModalResultName(answer));
+  return answer;
 }
 
-bool TConsolePresenter::WindowBounds(win::HWND window, TRect& bounds) {
-  return scripted_.WindowBounds(window, bounds);
+bool TSessionPresenter::WindowBounds(win::HWND window, TRect& bounds) {
+  return display_ ? display_->WindowBounds(window, bounds) : scripted_.WindowBounds(window, bounds);
 }
 
-void TConsolePresenter::Changed(TComponent& component, const char* property) {
+TPoint TSessionPresenter::CursorPos() {
+  return display_ ? display_->CursorPos() : scripted_.CursorPos();
+}
+
+void TSessionPresenter::Changed(TComponent& component, const char* property) {
   scripted_.Changed(component, property);
+  if (display_) display_->Changed(component, property);
 }
 
-void TConsolePresenter::FormDestroyed(TForm& form) { scripted_.FormDestroyed(form); }
+void TSessionPresenter::FormDestroyed(TForm& form) {
+  std::erase(modal_, &form);
+  scripted_.FormDestroyed(form);
+  if (display_) display_->FormDestroyed(form);
+}
 
 }  // namespace pelmora::host

@@ -5,12 +5,14 @@
 namespace pelmora::host {
 
 TSessionWindow::TSessionWindow(int number, IWindowFactory& factory, const THelperClasses& helpers,
-                               const MakePresenter& makePresenter, OpenWindow openWindow)
+                               const MakePresenter& makePresenter, OpenWindow openWindow,
+                               Closed closed)
     : number_(number), openWindow_(std::move(openWindow)) {
   thread_.Invoke([&] {
     presenter_ = makePresenter(number);
     forms::SetThreadPresenter(presenter_.get());
     window_ = factory.CreateWindow(thread_.Loop());
+    window_->WatchClosed(std::move(closed));
     auto browser = window_->Browser();
     browserEvents_ = dom::MakeEventSink(dom::DIID_DWebBrowserEvents2);
     browserEvents_->Route(dom::DISPID_NEWWINDOW2,

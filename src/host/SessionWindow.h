@@ -4,7 +4,8 @@
 // helper of every registered class sited on the window's browser, as a
 // browser does for each of its windows. A page that opens a new window
 // (NewWindow2: a link or form aimed at "_blank") asks the session for a new
-// window of its own instead.
+// window of its own instead. A window the user closes on the desktop tells
+// the session, which then closes it here too.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "host/HelperModules.h"
 #include "host/SessionBand.h"
+#include "host/SessionPresenter.h"
 #include "host/WindowFactory.h"
 #include "platform/dom/EventSink.h"
 #include "platform/forms/Presenter.h"
@@ -28,10 +30,12 @@ class TSessionWindow {
   // Asked (on the opener's thread) to open `url` in a new window.
   using OpenWindow = std::function<void(const std::u16string& url)>;
   // Made on the window's thread, which it shows the dialogs of.
-  using MakePresenter = std::function<std::unique_ptr<forms::IPresenter>(int windowNumber)>;
+  using MakePresenter = std::function<std::unique_ptr<TSessionPresenter>(int windowNumber)>;
+  // Told, on any thread, that the user closed the window on the desktop.
+  using Closed = std::function<void()>;
 
   TSessionWindow(int number, IWindowFactory& factory, const THelperClasses& helpers,
-                 const MakePresenter& makePresenter, OpenWindow openWindow);
+                 const MakePresenter& makePresenter, OpenWindow openWindow, Closed closed);
   // Unsites the helpers, then closes the window and ends its thread.
   ~TSessionWindow();
   TSessionWindow(const TSessionWindow&) = delete;
@@ -42,7 +46,7 @@ class TSessionWindow {
 
   // What a command sees of the window, on the window's thread.
   IBrowserWindow& Window() { return *window_; }
-  forms::IPresenter& Presenter() { return *presenter_; }
+  TSessionPresenter& Presenter() { return *presenter_; }
   com::ComPtr<dom::IWebBrowser2> Browser() { return window_->Browser(); }
 
   // Posts work to the window's thread.
@@ -57,7 +61,7 @@ class TSessionWindow {
   OpenWindow openWindow_;
   win::TWindowThread thread_;
   // Made, used and released on the window's thread.
-  std::unique_ptr<forms::IPresenter> presenter_;
+  std::unique_ptr<TSessionPresenter> presenter_;
   std::unique_ptr<IBrowserWindow> window_;
   std::vector<com::ComPtr<com::IObjectWithSite>> helpers_;
   std::vector<std::unique_ptr<TSessionBand>> bands_;

@@ -38,6 +38,9 @@ class IBrowserWindow {
   };
   // Nothing for a window that is not on a desktop (headless, embedded).
   virtual std::optional<TDesktopPlace> DesktopPlace() { return std::nullopt; }
+  // `closed` is called once, on any thread, when the user closes the window
+  // (or its browser goes away); a window nobody can close never calls it.
+  virtual void WatchClosed(std::function<void()> closed) { (void)closed; }
 };
 
 class IWindowFactory {

@@ -84,7 +84,10 @@ int RunDaemon(const DaemonOptions& options) {
   server = &socket;
   socket.Start();
   vault->store().Listen([&] { gate.RunQuietly([&](TManagerService& s, auto&) { lookOutside(s); }); });
-  std::fprintf(stderr, "pelmora-manager: serving %s\n", options.socketPath.c_str());
+  if (socket.Activated())
+    std::fprintf(stderr, "pelmora-manager: serving the socket systemd passed on\n");
+  else
+    std::fprintf(stderr, "pelmora-manager: serving %s\n", options.socketPath.c_str());
   gate.RunQuietly([&](TManagerService&, auto&) { followLogin(vault->Unlocked()); });
 
   for (;;) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "common/ProgramPaths.h"
 #include "manager/Postgres.h"
 #include "manager/SharedStore.h"
 #include "manager/VaultDefaults.h"
@@ -126,7 +127,8 @@ std::unique_ptr<TVault> TVault::CreateShared(const std::string& path, const std:
 std::unique_ptr<TVault> TVault::Open(const std::string& path) {
   InitCrypto();
   if (::access(path.c_str(), F_OK) != 0) {
-    throw SqliteError("no vault at " + path + " (create one with: pelmora-manager init)");
+    throw SqliteError("no vault at " + path + " (create one with: " + CommandName("pelmora-manager") +
+                      " init)");
   }
   mode_t old = ::umask(077);
   auto db = std::make_unique<TDatabase>(path, false);

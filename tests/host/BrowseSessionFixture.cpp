@@ -57,8 +57,9 @@ void TBrowseSessionTest::SetUp() {
     GTEST_SKIP() << "Chromium is not installed (" << chromium::ChromiumExecutable() << ")";
 }
 
-TBrowseSessionFixture::TBrowseSessionFixture(std::string engine, const std::string& store)
-    : engine_(std::move(engine)) {
+TBrowseSessionFixture::TBrowseSessionFixture(std::string engine, std::string presenter,
+                                             const std::string& store)
+    : engine_(std::move(engine)), presenter_(std::move(presenter)) {
   registry_ = (dir_.path() / "registry").string();
   vault_ = (dir_.path() / "vault.db").string();
   socket_ = (dir_.path() / "run" / "manager.sock").string();
@@ -144,7 +145,7 @@ std::vector<std::string> TBrowseSessionFixture::ScriptArguments(const std::strin
                                                                 const std::string& script) const {
   auto args = BrowseArguments(callTimeout);
   args.insert(args.end(),
-              {"--presenter", "console", "--engine", engine_, "--headless", "--script", script});
+              {"--presenter", presenter_, "--engine", engine_, "--headless", "--script", script});
   return args;
 }
 

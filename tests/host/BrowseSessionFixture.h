@@ -18,9 +18,11 @@ namespace pelmora::test {
 
 class TBrowseSessionFixture {
  public:
-  // `engine` is "native" or "chromium"; with a store address the vault is a
+  // `engine` is "native" or "chromium"; `presenter` "console" or "gtk" (on
+  // the desktop the test has started); with a store address the vault is a
   // working copy of the shared vault there (created or joined).
-  explicit TBrowseSessionFixture(std::string engine = "native", const std::string& store = {});
+  explicit TBrowseSessionFixture(std::string engine = "native", std::string presenter = "console",
+                                 const std::string& store = {});
   ~TBrowseSessionFixture();
 
   // file:// address of a page of tests/data/browse.
@@ -76,6 +78,7 @@ class TBrowseSessionFixture {
 
   TempDir dir_;
   std::string engine_;
+  std::string presenter_;
   std::string registry_, vault_, socket_, password_;
   pid_t manager_ = -1;
 };

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engines/chromium/ProfilePreferences.h"
+
 extern char** environ;
 
 namespace pelmora::chromium {
@@ -75,13 +77,13 @@ bool ChromiumAvailable(const std::string& configured) {
 }
 
 std::filesystem::path UserProfileDirectory() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* data = std::getenv("XDG_DATA_HOME");
   std::filesystem::path base;
-  if (cache && *cache) {
-    base = cache;
+  if (data && *data) {
+    base = data;
   } else {
     const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && *home ? home : "/tmp") / ".cache";
+    base = std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share";
   }
   return base / "pelmora" / "chromium";
 }
@@ -98,6 +100,13 @@ TChromiumProcess::TChromiumProcess(const TLaunchOptions& options) {
     std::filesystem::create_directories(profile_);
     std::filesystem::permissions(profile_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
+  }
+  try {
+    TurnOffOwnFilling(profile_);
+  } catch (...) {
+    std::error_code ignored;
+    if (temporaryProfile_) std::filesystem::remove_all(profile_, ignored);
+    throw;
   }
   int toChild[2], fromChild[2];
   if (pipe2(toChild, O_CLOEXEC) != 0) throw std::runtime_error("cannot start Chromium: no pipe");

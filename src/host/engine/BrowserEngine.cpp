@@ -72,7 +72,7 @@ class TChromiumEngine final : public IBrowserEngine {
 
  private:
   static std::shared_ptr<chromium::TChromium> Start(const TEngineOptions& options) {
-    return options.chromium ? options.chromium : LaunchChromium(options.headless);
+    return options.chromium ? options.chromium : LaunchChromium(options);
   }
 
   chromium::TChromiumHost host_;
@@ -80,11 +80,14 @@ class TChromiumEngine final : public IBrowserEngine {
 
 }  // namespace
 
-std::shared_ptr<chromium::TChromium> LaunchChromium(bool headless) {
+std::shared_ptr<chromium::TChromium> LaunchChromium(const TEngineOptions& options) {
   chromium::TLaunchOptions launch;
-  launch.headless = headless;
-  if (!headless) {
+  launch.headless = options.headless;
+  if (!options.profile.empty())
+    launch.profileDirectory = options.profile;
+  else if (!options.headless && !options.temporaryProfile)
     launch.profileDirectory = chromium::UserProfileDirectory();
+  if (!options.headless) {
     // The Pelmora Bar docks to a tab's window through the X window manager
     // (XWayland under a Wayland session).
     launch.extraArguments = {"--ozone-platform=x11"};

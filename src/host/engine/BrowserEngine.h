@@ -33,6 +33,10 @@ struct TEngineOptions {
   // Chromium only: a running Chromium to share; empty starts one (with a
   // temporary profile when headless, the user's own otherwise).
   std::shared_ptr<chromium::TChromium> chromium;
+  // Chromium only: the profile directory to start it on instead, or a
+  // temporary one (removed at the end) even with windows.
+  std::string profile;
+  bool temporaryProfile = false;
 };
 
 class IBrowserEngine {
@@ -57,10 +61,11 @@ class IBrowserEngine {
   virtual std::string Failure() const = 0;
 };
 
-// Starts a Chromium for engines to share: headless with a temporary profile,
-// or with windows on the user's own profile. Throws std::runtime_error with
-// one line when Chromium is missing or does not answer.
-std::shared_ptr<chromium::TChromium> LaunchChromium(bool headless);
+// Starts a Chromium for engines to share, as the options say: headless or
+// with windows; on their profile, else a temporary one when headless, else
+// the user's own. Throws std::runtime_error with one line when Chromium is
+// missing or does not answer.
+std::shared_ptr<chromium::TChromium> LaunchChromium(const TEngineOptions& options);
 
 // Throws std::runtime_error with one line when the engine cannot start
 // (Chromium missing).

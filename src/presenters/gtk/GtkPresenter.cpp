@@ -238,13 +238,26 @@ TModalResult TGtkPresenter::MessageBox(const TMessageBoxRequest& request) {
     });
     SetOthersSensitive(request.Owner, nullptr, false);
   });
+  {
+    std::lock_guard lock(messagesLock_);
+    messages_[&request] = answer;
+  }
   auto answered = [&] { return *answer != mrNone; };
   while (!answered()) loop.RunUntil(answered, kModalSlice);
+  {
+    std::lock_guard lock(messagesLock_);
+    messages_.erase(&request);
+  }
   thread_.Invoke([&] {
     SetOthersSensitive(request.Owner, nullptr, true);
     window.reset();
   });
   return *answer;
+}
+
+void TGtkPresenter::AnswerMessageBox(const TMessageBoxRequest& request, TModalResult answer) {
+  std::lock_guard lock(messagesLock_);
+  if (auto at = messages_.find(&request); at != messages_.end()) *at->second = answer;
 }
 
 bool TGtkPresenter::WindowBounds(win::HWND window, TRect& bounds) {

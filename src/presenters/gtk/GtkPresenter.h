@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/forms/Form.h"
@@ -49,6 +50,9 @@ class TGtkPresenter : public forms::IPresenter {
   bool ControlBounds(forms::TControl& control, forms::TRect& bounds);
   // Whether a popup menu is open over the form.
   bool MenuOpen(forms::TForm& form);
+  // On the thread waiting in MessageBox(request): ends the box with `answer`
+  // as its button would.
+  void AnswerMessageBox(const forms::TMessageBoxRequest& request, forms::TModalResult answer);
   // Runs the task on the GTK thread and waits (tests read widgets with it).
   void OnGtkThread(const std::function<void()>& task) { thread_.Invoke(task); }
 
@@ -85,6 +89,9 @@ class TGtkPresenter : public forms::IPresenter {
   // Touched on window threads only while the GTK thread is not using it.
   std::map<forms::TForm*, std::unique_ptr<TShown>> shown_;
   std::map<win::HWND, TBrowser> browsers_;
+  // The answers of the message boxes waiting on window threads.
+  std::mutex messagesLock_;
+  std::map<const forms::TMessageBoxRequest*, std::shared_ptr<forms::TModalResult>> messages_;
 };
 
 }  // namespace pelmora::gtk

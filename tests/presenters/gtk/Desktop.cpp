@@ -86,6 +86,7 @@ TDesktop::TDesktop() {
   setenv("XDG_RUNTIME_DIR", (home_ / "run").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
   setenv("GDK_BACKEND", "x11", 1);
   setenv("GSK_RENDERER", "cairo", 1);
   // GTK probes OpenGL when it opens the display; on Xvfb that is Mesa's
