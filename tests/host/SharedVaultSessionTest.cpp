@@ -12,8 +12,8 @@ namespace {
 TEST(SharedVaultSessionTest, ACardStoredOnOneMachineIsFilledOnTheOther) {
   if (auto why = TPostgresServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
   TPostgresServer server;
-  TBrowseSessionFixture desktop("native", server.Address());
-  TBrowseSessionFixture laptop("native", server.Address());
+  TBrowseSessionFixture desktop("native", "console", server.Address());
+  TBrowseSessionFixture laptop("native", "console", server.Address());
   desktop.StartManager();
   laptop.StartManager();
 
