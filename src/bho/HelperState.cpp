@@ -10,6 +10,9 @@ namespace pelmora {
 
 namespace {
 
+constexpr char16_t kVaultLockedNotice[] =
+    u"The Pelmora manager is locked.\r\nForms are filled from it once you log in.";
+
 constexpr char16_t kManagerSilentNotice[] =
     u"The Pelmora manager does not answer.\r\nForms are not filled or stored until it answers "
     u"again.";
@@ -43,6 +46,16 @@ void TZrBrowserHelperObject::TellManagerSilent() {
   FToldUnresponsive = true;
   ShowNotice(nkInformation, kManagerSilentNotice);
   FSilenceNoticeShown = true;
+}
+
+void TZrBrowserHelperObject::NoteVaultLocked(bool locked) {
+  if (!locked) {
+    FToldLocked = false;
+    return;
+  }
+  if (FToldLocked) return;
+  FToldLocked = true;
+  ShowNotice(nkInformation, kVaultLockedNotice);
 }
 
 void TZrBrowserHelperObject::RefreshState() {
@@ -160,6 +173,7 @@ void TZrBrowserHelperObject::ShowFillDialog() {
 
 void TZrBrowserHelperObject::ServerQuit() {
   Guarded(site::kServerQuit, [&] {
+    ++FPageGeneration;
     FPageForms.Clear();
     FAgent->HideFillDialog();
     HideNotice();

@@ -33,7 +33,8 @@ void TConsolePresenter::WaitForUser(const std::function<bool()>& done) {
   } counted;
   win::TMessageLoop* loop = win::TMessageLoop::Current();
   if (!loop) throw CommandError("a dialog waits on a thread without a message loop");
-  while (!done()) loop->RunUntil(done, std::chrono::seconds(1));
+  auto ended = [&] { return closing_ || done(); };
+  while (!ended()) loop->RunUntil(ended, std::chrono::seconds(1));
 }
 
 void TConsolePresenter::Answer(const std::string& act) {
@@ -86,6 +87,7 @@ TModalResult TConsolePresenter::ShowModal(TForm& form) {
   scripted_.Show(form);
   say_("dialog " + form.Name() + " waits for an answer (show prints it)");
   WaitForUser([&] { return form.ModalResult() != mrNone; });
+  if (form.ModalResult() == mrNone) form.SetModalResult(mrCancel);
   say_("dialog " + form.Name() + " closed: " + ModalResultName(form.ModalResult()));
   return form.ModalResult();
 }
@@ -106,6 +108,7 @@ TModalResult TConsolePresenter::MessageBox(const TMessageBoxRequest& request) {
     ~Forget() { message = nullptr; }
   } forget{message_};
   WaitForUser([&] { return messageAnswer_.has_value(); });
+  if (!messageAnswer_) messageAnswer_ = mrCancel;
   say_("message answered " + ModalResultName(*messageAnswer_));
   return *messageAnswer_;
 }

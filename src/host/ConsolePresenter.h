@@ -45,9 +45,11 @@ class TConsolePresenter : public forms::IPresenter {
   forms::TPoint CursorPos() override { return scripted_.CursorPos(); }
   void Changed(forms::TComponent& component, const char* property) override;
   void FormDestroyed(forms::TForm& form) override;
+  void EndModalRuns() override { closing_ = true; }
 
  private:
-  // Runs the window's loop until `done` holds, counted as waiting.
+  // Runs the window's loop until `done` holds (or the window closes),
+  // counted as waiting.
   void WaitForUser(const std::function<bool()>& done);
 
   static std::atomic<int> waiting_;
@@ -56,6 +58,8 @@ class TConsolePresenter : public forms::IPresenter {
   scripted::TScriptedPresenter scripted_;
   const forms::TMessageBoxRequest* message_ = nullptr;
   std::optional<forms::TModalResult> messageAnswer_;
+  // The window closes: nothing waits for the user any more.
+  bool closing_ = false;
 };
 
 // The console presenter a session window was given.

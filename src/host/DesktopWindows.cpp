@@ -27,6 +27,7 @@ class TSharedPresenter final : public forms::IPresenter {
     shared_.Changed(component, property);
   }
   void FormDestroyed(forms::TForm& form) override { shared_.FormDestroyed(form); }
+  void EndModalRuns() override { shared_.EndModalRuns(); }
 
  private:
   gtk::TGtkPresenter& shared_;

@@ -91,6 +91,15 @@ void TGtkPresenter::Attach(TShown& shown) {
   }
 }
 
+namespace {
+
+// The browser windows of this thread are closing (EndModalRuns).
+thread_local bool windowsClosing = false;
+
+}  // namespace
+
+void TGtkPresenter::EndModalRuns() { windowsClosing = true; }
+
 win::TMessageLoop& TGtkPresenter::LoopOrThrow() {
   win::TMessageLoop* loop = win::TMessageLoop::Current();
   if (!loop) throw EFormsError("forms can only be shown from a thread with a message loop");
@@ -166,9 +175,10 @@ TModalResult TGtkPresenter::ShowModal(TForm& form) {
     SetOthersSensitive(form.OwnerWindow(), &form, false);
     alive = Find(form)->Alive;
   });
-  auto ended = [&] { return !*alive || form.ModalResult() != mrNone; };
+  auto ended = [&] { return !*alive || form.ModalResult() != mrNone || windowsClosing; };
   while (!ended()) loop.RunUntil(ended, kModalSlice);
   if (!*alive) throw EFormsError("the form went away during its modal run");
+  if (form.ModalResult() == mrNone) form.SetModalResult(mrCancel);
   thread_.Invoke([&] { SetOthersSensitive(form.OwnerWindow(), &form, true); });
   return form.ModalResult();
 }
@@ -191,8 +201,9 @@ TModalResult TGtkPresenter::MessageBox(const TMessageBoxRequest& request) {
     });
     SetOthersSensitive(request.Owner, nullptr, false);
   });
-  auto answered = [&] { return *answer != mrNone; };
+  auto answered = [&] { return *answer != mrNone || windowsClosing; };
   while (!answered()) loop.RunUntil(answered, kModalSlice);
+  if (*answer == mrNone) *answer = mrCancel;
   thread_.Invoke([&] {
     SetOthersSensitive(request.Owner, nullptr, true);
     window.reset();
