@@ -8,6 +8,7 @@
 // control) and submits, and owns the change tracker of the fields it marked.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "bho/ElementChangingTracker.h"
@@ -31,7 +32,7 @@ enum TCardFlags : std::uint8_t {
 
 inline constexpr const char16_t* kFormSysIdAttribute = u"FormSysID";
 
-class TFormItem {
+class TFormItem : public std::enable_shared_from_this<TFormItem> {
  public:
   using SubmitCallback = std::function<void(TFormItem& item)>;
 
@@ -63,11 +64,18 @@ class TFormItem {
   // name, tag and type.
   void FillFromStoredFields(IFillingAgent& agent, const TTransitFormSet& set, bool onlyEmpty);
   // Asks the manager for each field's profile value (empty name: the active
-  // profile) and fills it.
-  void FillFromProfile(IFillingAgent& agent, const std::u16string& profile, bool onlyEmpty);
+  // profile) and fills it. A locked manager is met with the login prompt
+  // only when askLogin (a fill the user asked for); false when the manager
+  // stayed locked and nothing was filled.
+  bool FillFromProfile(IFillingAgent& agent, const std::u16string& profile, bool onlyEmpty,
+                       bool askLogin);
   // Empties the form's fields and removes their binding marks.
   void ClearFields();
   void DetachEvents();
+  // Taken out of its set (the page was left, rescanned without it, or the
+  // manager quit): it hears its form no more and belongs to no set.
+  void Remove();
+  bool Removed() const { return removed_; }
 
   const com::ComPtr<dom::IHTMLFormElement>& FormElement() const { return formElement_; }
   const std::u16string& ActionUrl() const { return actionUrl_; }
@@ -94,6 +102,7 @@ class TFormItem {
   TElementChangingTracker changeTracker_;
   bool active_ = false;
   bool filledCompletely_ = false;
+  bool removed_ = false;
 };
 
 }  // namespace pelmora::bho

@@ -65,14 +65,14 @@ bool LookUp(IFillingAgent& agent, TProfileValueRequest& request) {
   return request.Found;
 }
 
-// The manager's answer to a probe, prompting for the login while it is locked;
-// false when the user declined.
-bool ManagerReady(IFillingAgent& agent, const std::u16string& profile) {
+// The manager's answer to a probe; while it is locked, prompts for the login
+// when askLogin, else answers false at once. False when it stays locked.
+bool ManagerReady(IFillingAgent& agent, const std::u16string& profile, bool askLogin) {
   TProfileValueRequest probe;
   probe.Profile = profile;
   LookUp(agent, probe);
   while (probe.NeedLogin) {
-    if (!agent.PromptLogin()) return false;
+    if (!askLogin || !agent.PromptLogin()) return false;
     probe.NeedLogin = false;
     LookUp(agent, probe);
   }
@@ -103,14 +103,18 @@ void TFormItem::FillFromStoredFields(IFillingAgent& agent, const TTransitFormSet
   });
 }
 
-void TFormItem::FillFromProfile(IFillingAgent& agent, const std::u16string& profile,
-                                bool onlyEmpty) {
-  Guarded(site::kFormItemFillFromProfile, [&] {
+bool TFormItem::FillFromProfile(IFillingAgent& agent, const std::u16string& profile,
+                                bool onlyEmpty, bool askLogin) {
+  // The prompt turns the message loop: the page may be left meanwhile, and
+  // the item with it.
+  std::shared_ptr<TFormItem> self = weak_from_this().lock();
+  return Guarded(site::kFormItemFillFromProfile, [&] {
     try {
-      if (!ManagerReady(agent, profile)) return;
+      if (!ManagerReady(agent, profile, askLogin)) return false;
     } catch (const std::exception&) {
-      return;  // no manager to ask
+      return true;  // no manager to ask
     }
+    if (removed_) return true;
     // Asks for the field's value and, when one came, fills and binds it.
     auto fillFromAnswer = [&](const Element& element, const std::u16string& tag,
                               const std::u16string& type, const std::u16string& name, auto fill) {
@@ -151,6 +155,7 @@ void TFormItem::FillFromProfile(IFillingAgent& agent, const std::u16string& prof
         return FillTextAreaElement(textArea, r.ValueKind, r.Value, ParseCommaText(r.Alternatives));
       });
     });
+    return true;
   });
 }
 

@@ -33,7 +33,8 @@ void TZrBrowserHelperObject::AutoProcess(const ComPtr<dom::IWebBrowser2>& browse
   TAutoProcessGuard guard;
   if (!guard.owned) return;
   Guarded(site::kAutoProcess, [&] {
-    if (!FAgent->Connected()) return;
+    if (!FHooked || !FAgent->Connected()) return;
+    const std::uint64_t page = FPageGeneration;
     bool dialogAllowed = true;
     bool hasCards = false;
     bool hasNavigation = false;
@@ -59,12 +60,14 @@ void TZrBrowserHelperObject::AutoProcess(const ComPtr<dom::IWebBrowser2>& browse
         if (FillFromServer(defaultSet, defaultCard, needLogin, true, true,
                            FAgent->AutoFillNewEnabled()))
           dialogAllowed = false;
+        NoteVaultLocked(needLogin);
       } catch (const EBeforeNavigate&) {
         throw;
       } catch (const std::exception&) {
         // a failed automatic fill leaves the page as it is
       }
     }
+    if (PageLeftSince(page)) return;
     if (autoSubmit && !AutoSubmit()) return;
     if (replay && AutoReplayNavigation(browser, hasNavigation)) return;
     if (autoShow && dialogAllowed && FBrowser->Visible() && (hasMail || hasCards || hasNavigation))
@@ -85,14 +88,21 @@ bool TZrBrowserHelperObject::FillFromServer(const std::u16string& key, const std
       server.FetchFormSet(key, name, FAgent->PageUrl(), data, login);
       needLogin = static_cast<bool>(login);
     });
+    // A locked manager: the caller asks for the login, or, filling by
+    // itself, stops here without a word.
+    if (needLogin) return false;
     if (!data.isEmptyOrNull()) FormSetFromVariant(data, set);
-    for (const auto& item : FPageForms) {
+    for (const auto& item : FPageForms.Snapshot()) {
+      if (item->Removed()) continue;  // the page changed while a dialog was open
       item->SetActive(false);
       if (ApplyBestCard(set, *item)) {
         applied = true;
       } else if (fillUnmatched) {
         item->FillFromStoredFields(*FAgent, set, onlyEmpty);
-        if (profileFallback) item->FillFromProfile(*FAgent, u"", onlyEmpty);
+        // Profile values come unasked: a locked manager ends them for every form.
+        if (profileFallback && !needLogin &&
+            !item->FillFromProfile(*FAgent, u"", onlyEmpty, false))
+          needLogin = true;
       }
     }
     return applied;
@@ -144,6 +154,7 @@ void TZrBrowserHelperObject::FillFromCard(const std::u16string& key, const std::
                                           bool submit, bool onlyEmpty) {
   Guarded(site::kFillFromCard, [&] {
     try {
+      const std::uint64_t page = FPageGeneration;
       for (;;) {
         bool needLogin = false;
         FillFromServer(key, name, needLogin, onlyEmpty, false, true);
@@ -153,7 +164,8 @@ void TZrBrowserHelperObject::FillFromCard(const std::u16string& key, const std::
           FPendingFill = FPendingSubmit = false;
           break;
         }
-        if (!FAgent->PromptLogin()) return;
+        // The card was chosen for the page the prompt was opened on.
+        if (!FAgent->PromptLogin() || PageLeftSince(page)) return;
       }
     } catch (const EBeforeNavigate&) {
       FPendingKey = key;
@@ -174,14 +186,17 @@ void TZrBrowserHelperObject::FillFromCard(const std::u16string& key, const std::
 void TZrBrowserHelperObject::FillAllFromProfile(const std::u16string& profile, bool onlyEmpty) {
   Guarded(site::kFillAllFromProfile, [&] {
     if (!FAgent->Connected()) return;
-    for (const auto& item : FPageForms) item->FillFromProfile(*FAgent, profile, onlyEmpty);
+    // One prompt for the whole page: a declined login ends the fill.
+    for (const auto& item : FPageForms.Snapshot()) {
+      if (!item->Removed() && !item->FillFromProfile(*FAgent, profile, onlyEmpty, true)) return;
+    }
   });
 }
 
 void TZrBrowserHelperObject::ClearPageForms() {
   Guarded(site::kClearPageForms, [&] {
     RefreshPageForms();
-    for (const auto& item : FPageForms) {
+    for (const auto& item : FPageForms.Snapshot()) {
       try {
         item->ClearFields();
       } catch (const std::exception&) {

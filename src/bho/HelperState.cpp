@@ -14,6 +14,9 @@ namespace pelmora {
 
 namespace {
 
+constexpr char16_t kVaultLockedNotice[] =
+    u"The Pelmora manager is locked.\r\nForms are filled from it once you log in.";
+
 constexpr char16_t kManagerSilentNotice[] =
     u"The Pelmora manager does not answer.\r\nForms are not filled or stored until it answers "
     u"again.";
@@ -54,6 +57,16 @@ void TZrBrowserHelperObject::TellManagerSilent(const char16_t* notice) {
   FToldUnresponsive = true;
   ShowNotice(nkInformation, notice);
   FSilenceNoticeShown = true;
+}
+
+void TZrBrowserHelperObject::NoteVaultLocked(bool locked) {
+  if (!locked) {
+    FToldLocked = false;
+    return;
+  }
+  if (FToldLocked) return;
+  FToldLocked = true;
+  ShowNotice(nkInformation, kVaultLockedNotice);
 }
 
 void TZrBrowserHelperObject::RefreshState() {
@@ -171,6 +184,7 @@ void TZrBrowserHelperObject::ShowFillDialog() {
 
 void TZrBrowserHelperObject::ServerQuit() {
   Guarded(site::kServerQuit, [&] {
+    ++FPageGeneration;
     FPageForms.Clear();
     FAgent->HideFillDialog();
     HideNotice();

@@ -31,6 +31,7 @@ class TSharedPresenter final : public ISessionDisplay {
                      forms::TModalResult answer) override {
     shared_.AnswerMessageBox(request, answer);
   }
+  void EndModalRuns() override { shared_.EndModalRuns(); }
 
  private:
   gtk::TGtkPresenter& shared_;

@@ -100,6 +100,11 @@ void TSessionPresenter::CancelWaits() {
     if (form->ModalResult() == mrNone) form->SetModalResult(mrCancel);
 }
 
+void TSessionPresenter::EndModalRuns() {
+  closing_ = true;
+  CancelWaits();
+}
+
 std::vector<TForm*> TSessionPresenter::DockedForms() const {
   std::vector<TForm*> docked;
   for (TForm* form : scripted_.Shown())
@@ -126,6 +131,10 @@ void TSessionPresenter::Hide(TForm& form) {
 }
 
 TModalResult TSessionPresenter::ShowModal(TForm& form) {
+  if (closing_) {
+    form.SetModalResult(mrCancel);
+    return mrCancel;
+  }
   scripted_.Show(form);
   modal_.push_back(&form);
   struct Unstack {
@@ -153,6 +162,7 @@ void TSessionPresenter::Popup(TPopupMenu& menu, TPoint screenPos) {
 }
 
 TModalResult TSessionPresenter::MessageBox(const TMessageBoxRequest& request) {
+  if (closing_) return CancelAnswer(request.Buttons);
   message_ = &request;
   messageAnswer_.reset();
   say_("message \"" + com::ToUtf8(request.Text) + "\" waits for an answer");

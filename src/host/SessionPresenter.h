@@ -57,6 +57,9 @@ class TSessionPresenter : public forms::IPresenter {
   forms::TPoint CursorPos() override;
   void Changed(forms::TComponent& component, const char* property) override;
   void FormDestroyed(forms::TForm& form) override;
+  // The window closes: every wait ends as Cancel, and later dialogs are
+  // answered Cancel at once.
+  void EndModalRuns() override;
 
  private:
   // Runs `wait` counted as waiting for the user.
@@ -75,6 +78,8 @@ class TSessionPresenter : public forms::IPresenter {
   std::vector<forms::TForm*> modal_;
   const forms::TMessageBoxRequest* message_ = nullptr;
   std::optional<forms::TModalResult> messageAnswer_;
+  // The window closes: nothing waits for the user any more.
+  bool closing_ = false;
 };
 
 }  // namespace pelmora::host

@@ -26,6 +26,9 @@ TSessionWindow::TSessionWindow(int number, IWindowFactory& factory, const THelpe
 }
 
 TSessionWindow::~TSessionWindow() {
+  // The window's dialogs close with it, and first: a helper waiting in one
+  // goes on (as after Cancel) and returns before its window is torn down.
+  thread_.Invoke([&] { presenter_->EndModalRuns(); });
   thread_.Invoke([&] {
     bands_.clear();
     for (auto& helper : helpers_) helper->SetSite(nullptr);

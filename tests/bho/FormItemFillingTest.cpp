@@ -38,7 +38,7 @@ class FillFromProfile : public ::testing::Test {
 };
 
 TEST_F(FillFromProfile, FillsEveryFieldAndBindsThoseWithAProfileField) {
-  item.FillFromProfile(agent, u"", false);
+  item.FillFromProfile(agent, u"", false, true);
   EXPECT_EQ(page.Input(u"mail")->Value(), u"ann@example.org");  // an e-mail field takes text
   EXPECT_EQ(page.Input(u"name")->Value(), u"Ann");
   EXPECT_EQ(page.Input(u"hidden")->Value(), u"h");
@@ -52,7 +52,7 @@ TEST_F(FillFromProfile, FillsEveryFieldAndBindsThoseWithAProfileField) {
 
 TEST_F(FillFromProfile, OnlyEmptyFillsBlankFieldsAndListsShowingTheirDefault) {
   TFormPage chosen(kProfileForm);
-  item.FillFromProfile(agent, u"", true);
+  item.FillFromProfile(agent, u"", true, true);
   EXPECT_EQ(page.Input(u"mail")->Value(), u"ann@example.org");  // only spaces counts as empty
   EXPECT_EQ(page.Input(u"name")->Value(), u"Kept");
   EXPECT_EQ(page.Selection(u"country"), "001");  // still the page's default choice
@@ -61,31 +61,44 @@ TEST_F(FillFromProfile, OnlyEmptyFillsBlankFieldsAndListsShowingTheirDefault) {
   TFormItem other;
   other.AttachForm(chosen.Form());
   chosen.ChooseOption(u"country", 0);
-  other.FillFromProfile(agent, u"", true);
+  other.FillFromProfile(agent, u"", true, true);
   EXPECT_EQ(chosen.Selection(u"country"), "100");
 }
 
 TEST_F(FillFromProfile, WithoutAutoBindNothingIsMarked) {
   agent.autoBind = false;
-  item.FillFromProfile(agent, u"", false);
+  item.FillFromProfile(agent, u"", false, true);
   EXPECT_EQ(page.Input(u"name")->Value(), u"Ann");
   EXPECT_EQ(page.Element(u"name")->Title(), u"");
 }
 
 TEST_F(FillFromProfile, ALockedManagerIsUnlockedThroughTheLoginPrompt) {
   agent.locked = true;
-  item.FillFromProfile(agent, u"", false);
+  item.FillFromProfile(agent, u"", false, true);
   EXPECT_EQ(agent.prompts, 1);
   EXPECT_EQ(page.Input(u"name")->Value(), u"Ann");
 }
 
-TEST_F(FillFromProfile, ADeclinedLoginFillsNothing) {
-  agent.locked = true;
-  agent.promptAnswer = false;
-  item.FillFromProfile(agent, u"", false);
-  EXPECT_EQ(agent.prompts, 1);
-  EXPECT_EQ(agent.lookups, 1);  // the probe only
-  EXPECT_EQ(page.Input(u"name")->Value(), u"Kept");
+// A locked manager: the fill the user asked for prompts once; the
+// automatic one asks nothing; declined or not asked, only the probe was
+// sent and nothing is filled.
+TEST_F(FillFromProfile, ALockedManagerIsAskedForOnlyWhenTheUserAsked) {
+  struct Case {
+    bool askLogin;
+    int prompts;
+  } cases[] = {{true, 1}, {false, 0}};
+  for (const Case& c : cases) {
+    TFormPage fresh(kProfileForm);
+    TFormItem form;
+    form.AttachForm(fresh.Form());
+    agent.locked = true;
+    agent.promptAnswer = false;
+    agent.prompts = agent.lookups = 0;
+    EXPECT_FALSE(form.FillFromProfile(agent, u"", false, c.askLogin));
+    EXPECT_EQ(agent.prompts, c.prompts);
+    EXPECT_EQ(agent.lookups, 1);  // the probe only
+    EXPECT_EQ(fresh.Input(u"name")->Value(), u"Kept");
+  }
 }
 
 TEST(FillFromStoredFields, FillsFieldsOfTheSameNameTagAndTypeFromAnyCard) {

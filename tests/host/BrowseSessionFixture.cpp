@@ -116,10 +116,14 @@ void TBrowseSessionFixture::Import(const std::string& json) {
   Require(Manager({"import", file, "--password-file", password_}), "import");
 }
 
-std::vector<std::string> TBrowseSessionFixture::StoredCardNames(const std::string& page) {
+std::string TBrowseSessionFixture::ExportedVault() {
   RunResult exported = Manager({"export", "-", "--password-file", password_});
   Require(exported, "export");
-  nlohmann::json vault = nlohmann::json::parse(exported.out);
+  return nlohmann::json::parse(exported.out).dump();
+}
+
+std::vector<std::string> TBrowseSessionFixture::StoredCardNames(const std::string& page) {
+  nlohmann::json vault = nlohmann::json::parse(ExportedVault());
   std::vector<std::string> names;
   for (const auto& record : vault.at("records")) {
     if (record.at("kind").get<std::string>() == "form" &&
@@ -129,11 +133,24 @@ std::vector<std::string> TBrowseSessionFixture::StoredCardNames(const std::strin
   return names;
 }
 
-void TBrowseSessionFixture::StartManager() {
-  manager_ = SpawnProgram({kManager, "--vault", vault_, "--socket", socket_, "serve", "--unlock",
-                           "--password-file", password_});
+void TBrowseSessionFixture::StartManager(bool unlocked) {
+  std::vector<std::string> args = {kManager, "--vault", vault_, "--socket", socket_, "serve"};
+  if (unlocked) args.insert(args.end(), {"--unlock", "--password-file", password_});
+  manager_ = SpawnProgram(args);
   for (int i = 0; i < 400 && !std::filesystem::exists(socket_); ++i)
     std::this_thread::sleep_for(25ms);
+}
+
+void TBrowseSessionFixture::StopManager() {
+  if (manager_ <= 0) return;
+  ::kill(manager_, SIGTERM);
+  WaitProgram(std::exchange(manager_, -1));
+}
+
+RunResult TBrowseSessionFixture::ManagerCommand(const std::string& command) {
+  std::vector<std::string> args = {command};
+  if (command == "unlock") args.insert(args.end(), {"--password-file", password_});
+  return Manager(args);
 }
 
 std::vector<std::string> TBrowseSessionFixture::BrowseArguments(

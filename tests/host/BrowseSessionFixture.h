@@ -37,7 +37,15 @@ class TBrowseSessionFixture {
                  const std::vector<TStoredInput>& inputs);
   // Imports a JSON document into the vault (before StartManager).
   void Import(const std::string& json);
-  void StartManager();
+  // Serves the vault, unlocked or locked.
+  void StartManager(bool unlocked = true);
+  // Stops the manager as the user's session would (SIGTERM: it says OnQuit).
+  void StopManager();
+  // Runs a command of pelmora-manager on this vault and socket
+  // ("lock", "unlock" with the password file added, ...).
+  RunResult ManagerCommand(const std::string& command);
+  // The vault as `pelmora-manager export` writes it (JSON on one line).
+  std::string ExportedVault();
   // The names of the form cards stored under the page key `page`.
   std::vector<std::string> StoredCardNames(const std::string& page);
   pid_t ManagerPid() const { return manager_; }

@@ -107,15 +107,16 @@ TEST_P(BrowseSessionTest, SubmittedFormsAreStoredAsTheSettingSays) {
     const char* page;
     const char* steps;
     const char* expected;
+    bool storeDialog;  // whether the store dialog was shown
     bool nativeOnly = false;
   } cases[] = {
       {"89", "register.html", "type 1/first_name Grace\nsubmit 1\nanswer click Button1\n",
-       "dialog PMStoreDialog closed"},
-      {"153", "register.html", "type 1/first_name Grace\nsubmit 1\n", ""},
+       "dialog PMStoreDialog closed", true},
+      {"153", "register.html", "type 1/first_name Grace\nsubmit 1\n", "submitting form 1", false},
       // A form posted to a file: address carries its body only on the
       // embedded browser: a real browser sends it as a plain navigation.
       {"89", "scripted-post.html", "type 1/code 42\nsubmit 1\nanswer Yes\nanswer click Button1\n",
-       "message answered", true},
+       "message answered", true, true},
   };
   for (const Case& c : cases) {
     if (c.nativeOnly && GetParam() != "native") continue;
@@ -128,6 +129,7 @@ TEST_P(BrowseSessionTest, SubmittedFormsAreStoredAsTheSettingSays) {
     RunResult run = session.Browse("go " + page + "\n" + c.steps + "go " + page + "\nshow\n");
     ASSERT_EQ(run.exitCode, 0) << c.page << run.out << run.err;
     EXPECT_TRUE(Has(run.out, c.expected)) << c.page << run.out;
+    EXPECT_EQ(Has(run.out, "PMStoreDialog"), c.storeDialog) << c.page << run.out;
     EXPECT_TRUE(Has(run.out, R"(value="Grace")") || Has(run.out, R"(value="42")")) << run.out;
     // Neither the user nor the helper named the card: the manager did, after the page's host
     // (none for a file).

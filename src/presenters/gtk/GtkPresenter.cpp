@@ -134,6 +134,15 @@ void TGtkPresenter::Attach(TShown& shown) {
   }
 }
 
+namespace {
+
+// The browser windows of this thread are closing (EndModalRuns).
+thread_local bool windowsClosing = false;
+
+}  // namespace
+
+void TGtkPresenter::EndModalRuns() { windowsClosing = true; }
+
 win::TMessageLoop& TGtkPresenter::LoopOrThrow() {
   win::TMessageLoop* loop = win::TMessageLoop::Current();
   if (!loop) throw EFormsError("forms can only be shown from a thread with a message loop");
@@ -213,9 +222,10 @@ TModalResult TGtkPresenter::ShowModal(TForm& form) {
     SetOthersSensitive(form.OwnerWindow(), &form, false);
     alive = Find(form)->Alive;
   });
-  auto ended = [&] { return !*alive || form.ModalResult() != mrNone; };
+  auto ended = [&] { return !*alive || form.ModalResult() != mrNone || windowsClosing; };
   while (!ended()) loop.RunUntil(ended, kModalSlice);
   if (!*alive) throw EFormsError("the form went away during its modal run");
+  if (form.ModalResult() == mrNone) form.SetModalResult(mrCancel);
   thread_.Invoke([&] { SetOthersSensitive(form.OwnerWindow(), &form, true); });
   return form.ModalResult();
 }
@@ -242,8 +252,9 @@ TModalResult TGtkPresenter::MessageBox(const TMessageBoxRequest& request) {
     std::lock_guard lock(messagesLock_);
     messages_[&request] = answer;
   }
-  auto answered = [&] { return *answer != mrNone; };
+  auto answered = [&] { return *answer != mrNone || windowsClosing; };
   while (!answered()) loop.RunUntil(answered, kModalSlice);
+  if (*answer == mrNone) *answer = mrCancel;
   {
     std::lock_guard lock(messagesLock_);
     messages_.erase(&request);

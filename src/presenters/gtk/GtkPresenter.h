@@ -66,6 +66,7 @@ class TGtkPresenter : public forms::IPresenter {
   forms::TPoint CursorPos() override;
   void Changed(forms::TComponent& component, const char* property) override;
   void FormDestroyed(forms::TForm& form) override;
+  void EndModalRuns() override;
 
  private:
   struct TShown;
