@@ -18,8 +18,9 @@ using namespace std::chrono_literals;
 
 // How often a waiting console looks whether the user is asked something.
 constexpr auto kPollInterval = 20ms;
-// How long a closing window may take to close the dialogs that wait in it.
-constexpr auto kEndWaitsTimeout = 10s;
+// How long a closing window may take to close the dialogs that wait in it
+// and to end the commands that showed them.
+constexpr auto kEndWaitsTimeout = 30s;
 
 }  // namespace
 
@@ -44,10 +45,13 @@ void TBrowseSession::CloseAll() {
 }
 
 void TBrowseSession::EndWaits(TSessionWindow& window) {
-  // A dialog closed as Cancel may lead its command to the next dialog.
+  // A dialog closed as Cancel may lead its command to the next dialog, and
+  // the command goes on (a page loads): the window closes once it ended.
   auto deadline = std::chrono::steady_clock::now() + kEndWaitsTimeout;
-  while (window.Presenter().Waiting() && std::chrono::steady_clock::now() < deadline) {
-    window.Post([&window] { window.Presenter().CancelWaits(); });
+  while ((window.Presenter().Waiting() || window.Busy()) &&
+         std::chrono::steady_clock::now() < deadline) {
+    if (window.Presenter().Waiting())
+      window.Post([&window] { window.Presenter().CancelWaits(); });
     std::this_thread::sleep_for(kPollInterval);
   }
 }
@@ -123,7 +127,12 @@ void TBrowseSession::Run(const Work& work) {
   std::uint64_t waitsBefore = TSessionPresenter::WaitsBegun();
   auto pending = std::make_shared<Pending>();
   auto result = pending->done.get_future();
+  window.CommandBegun();
   window.Post([&window, work, pending, this] {
+    struct Ended {
+      TSessionWindow& window;
+      ~Ended() { window.CommandEnded(); }
+    } ended{window};
     try {
       work(window);
       window.WaitUntilIdle();

@@ -72,7 +72,8 @@ class TBrowseSession {
   TSessionWindow& Current();
   TSessionWindow* Find(int number);
   void WaitUntilEveryWindowIdle();
-  // Closes the window's waiting dialogs until none waits any more.
+  // Closes the window's waiting dialogs until none waits any more and the
+  // commands that showed them have ended.
   void EndWaits(TSessionWindow& window);
 
   std::unique_ptr<IWindowFactory> factory_;

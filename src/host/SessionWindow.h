@@ -6,6 +6,7 @@
 // (NewWindow2: a link or form aimed at "_blank") asks the session for a new
 // window of its own instead. A window the user closes on the desktop tells
 // the session, which then closes it here too.
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -51,6 +52,11 @@ class TSessionWindow {
 
   // Posts work to the window's thread.
   void Post(win::Task task) { thread_.Post(std::move(task)); }
+  // The session's commands running on the window's thread (one may still
+  // run after a dialog it showed was closed); read from any thread.
+  void CommandBegun() { ++commands_; }
+  void CommandEnded() { --commands_; }
+  bool Busy() const { return commands_ > 0; }
   // Runs the window's loop until its pages have loaded (on the window's thread).
   bool WaitUntilIdle() { return window_->WaitUntilIdle(kPageLoadTimeout); }
 
@@ -58,6 +64,7 @@ class TSessionWindow {
   com::Variant NewWindow(std::span<com::Variant> args);
 
   int number_;
+  std::atomic<int> commands_{0};
   OpenWindow openWindow_;
   win::TWindowThread thread_;
   // Made, used and released on the window's thread.

@@ -13,12 +13,15 @@
 namespace pelmora::test {
 namespace {
 
-// The session's report without what only a desktop shows.
+// The session's report without what only a desktop shows: the places of
+// the controls, and the band's hint timers, which the real pointer over
+// the bar starts and stops.
 std::string Reported(const std::string& out) {
   std::istringstream lines(out);
   std::string kept;
   for (std::string line; std::getline(lines, line);)
-    if (!line.starts_with("place ")) kept += line + "\n";
+    if (!line.starts_with("place ") && line.find("Timer: timer ") == std::string::npos)
+      kept += line + "\n";
   return kept;
 }
 

@@ -30,12 +30,12 @@ fi
 (cd "$build" && cpack -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1) ||
   { cat "$work/cpack.log"; fail "cpack did not build the package"; }
 deb=$(ls "$work"/deb/*.deb)
-dpkg-deb --info "$deb" | grep -q 'Package: pelmora' || fail "the package is not named pelmora"
+dpkg-deb --info "$deb" | grep 'Package: pelmora' >/dev/null || fail "the package is not named pelmora"
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root/usr
 
-"$root/bin/pelmora" --help | grep -q 'browse' || fail "the unpacked pelmora has no --help"
-"$root/bin/pelmora-manager" --help | grep -q 'serve' || fail "the unpacked pelmora-manager has no --help"
+"$root/bin/pelmora" --help | grep 'browse' >/dev/null || fail "the unpacked pelmora has no --help"
+"$root/bin/pelmora-manager" --help | grep 'serve' >/dev/null || fail "the unpacked pelmora-manager has no --help"
 
 # A new user's private directories; no display: the console session.
 mkdir -p "$work/home" "$work/run"
