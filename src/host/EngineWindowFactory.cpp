@@ -39,6 +39,17 @@ class TCloseWatch {
   std::function<void()> closed_;
 };
 
+std::shared_ptr<chromium::TChromium> Running(const std::weak_ptr<chromium::TChromium>& weak) {
+  auto chromium = weak.lock();
+  if (!chromium) throw std::runtime_error("Chromium is gone");
+  return chromium;
+}
+
+// The window that shows the tab, as Browser.getWindowForTarget tells it.
+chromium::Json WindowOf(chromium::TChromium& chromium, const std::string& target) {
+  return chromium.Connection().Call("Browser.getWindowForTarget", {{"targetId", target}});
+}
+
 class TEngineWindow final : public IBrowserWindow {
  public:
   TEngineWindow(EngineKind kind, win::TMessageLoop& loop, const TEngineOptions& options)
@@ -80,17 +91,22 @@ class TEngineWindow final : public IBrowserWindow {
     place.Pid = shown_->Process().Pid();
     place.ClassName = "chromium";
     place.Bounds = [weak, target]() -> std::optional<std::tuple<int, int, int, int>> {
-      auto chromium = weak.lock();
-      if (!chromium) return std::nullopt;
       try {
-        auto window =
-            chromium->Connection().Call("Browser.getWindowForTarget", {{"targetId", target}});
+        auto window = WindowOf(*Running(weak), target);
         const auto& bounds = window.at("bounds");
         return std::tuple{bounds.value("left", 0), bounds.value("top", 0), bounds.value("width", 0),
                           bounds.value("height", 0)};
       } catch (const std::exception&) {
         return std::nullopt;
       }
+    };
+    place.Move = [weak, target](std::tuple<int, int, int, int> to) {
+      auto [left, top, width, height] = to;
+      auto running = Running(weak);
+      running->Connection().Call(
+          "Browser.setWindowBounds",
+          {{"windowId", WindowOf(*running, target).at("windowId")},
+           {"bounds", {{"left", left}, {"top", top}, {"width", width}, {"height", height}}}});
     };
     return place;
   }

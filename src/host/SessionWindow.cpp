@@ -1,6 +1,7 @@
 #include "host/SessionWindow.h"
 
 #include "platform/dom/Events.h"
+#include "platform/dom/WindowState.h"
 
 namespace pelmora::host {
 
@@ -17,6 +18,11 @@ TSessionWindow::TSessionWindow(int number, IWindowFactory& factory, const THelpe
     browserEvents_ = dom::MakeEventSink(dom::DIID_DWebBrowserEvents2);
     browserEvents_->Route(dom::DISPID_NEWWINDOW2,
                           [this](std::span<com::Variant> args) { return NewWindow(args); });
+    // Tabs come in front and go behind only in a browser window on a desktop.
+    if (window_->DesktopPlace())
+      browserEvents_->Route(dom::DISPID_WINDOWSTATECHANGED, [this](std::span<com::Variant> args) {
+        return WindowStateChanged(args);
+      });
     browserEvents_->Connect(browser.query<com::IUnknown>());
     helpers_ = helpers.CreateHelpers();
     for (auto& helper : helpers_) helper->SetSite(browser.query<com::IUnknown>().get());
@@ -41,6 +47,22 @@ TSessionWindow::~TSessionWindow() {
     forms::SetThreadPresenter(nullptr);
     presenter_.reset();
   });
+}
+
+com::Variant TSessionWindow::WindowStateChanged(std::span<com::Variant> args) {
+  // WindowStateChanged: flags, which of them are valid. All tabs of a
+  // browser window share its toolbar area, which shows the bands of the
+  // tab in front only, as a tabbed browser does.
+  if (args.size() < 2 || args[0].type() != com::VarType::Int32 ||
+      args[1].type() != com::VarType::Int32 ||
+      !(args[1].asInt32() & dom::OLECMDIDF_WINDOWSTATE_USERVISIBLE))
+    return {};
+  bool shown = (args[0].asInt32() & dom::OLECMDIDF_WINDOWSTATE_USERVISIBLE) != 0;
+  if (shown == shown_) return {};
+  shown_ = shown;
+  for (auto& band : bands_) band->Show(shown);
+  if (shownChanged_) shownChanged_(shown);
+  return {};
 }
 
 com::Variant TSessionWindow::NewWindow(std::span<com::Variant> args) {

@@ -60,8 +60,16 @@ class TSessionWindow {
   // Runs the window's loop until its pages have loaded (on the window's thread).
   bool WaitUntilIdle() { return window_->WaitUntilIdle(kPageLoadTimeout); }
 
+  // Whether its browser window shows this window's tab (another tab of the
+  // same browser window may be in front of it); on the window's thread.
+  bool Shown() const { return shown_; }
+  // Hears (on the window's thread) when the tab is shown or hidden, after
+  // its bands have been shown or hidden with it.
+  void SetShownChanged(std::function<void(bool shown)> changed) { shownChanged_ = std::move(changed); }
+
  private:
   com::Variant NewWindow(std::span<com::Variant> args);
+  com::Variant WindowStateChanged(std::span<com::Variant> args);
 
   int number_;
   std::atomic<int> commands_{0};
@@ -73,6 +81,8 @@ class TSessionWindow {
   std::vector<com::ComPtr<com::IObjectWithSite>> helpers_;
   std::vector<std::unique_ptr<TSessionBand>> bands_;
   com::ComPtr<dom::TEventSink> browserEvents_;
+  bool shown_ = true;
+  std::function<void(bool)> shownChanged_;
 };
 
 }  // namespace pelmora::host

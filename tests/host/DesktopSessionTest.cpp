@@ -112,16 +112,6 @@ class TChild {
   int input_ = -1;
 };
 
-std::string Capture(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
-    pclose(pipe);
-  }
-  return text;
-}
-
 struct TGeometry {
   int x = 0, y = 0, width = 0, height = 0;
   bool disabled = false;
@@ -129,7 +119,7 @@ struct TGeometry {
 
 // xwininfo's absolute place of the X window; nothing when it is gone.
 std::optional<TGeometry> Geometry(unsigned long xid) {
-  std::string info = Capture("xwininfo -id " + std::to_string(xid) + " 2>/dev/null");
+  std::string info = TDesktop::Output("xwininfo -id " + std::to_string(xid) + " 2>/dev/null");
   TGeometry g;
   auto field = [&](const std::string& name, int& value) {
     auto at = info.find(name);
@@ -145,7 +135,7 @@ std::optional<TGeometry> Geometry(unsigned long xid) {
 
 std::vector<unsigned long> Windows(const std::string& search) {
   std::vector<unsigned long> found;
-  std::istringstream lines(Capture("xdotool search " + search + " 2>/dev/null"));
+  std::istringstream lines(TDesktop::Output("xdotool search " + search + " 2>/dev/null"));
   for (unsigned long xid; lines >> xid;) found.push_back(xid);
   return found;
 }
@@ -154,7 +144,7 @@ class DesktopSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* program :
-         {"Xvfb", "openbox", "xdotool", "xwininfo", "xmessage", "chromium", "import"})
+         {"Xvfb", "openbox", "xdotool", "xwininfo", "xmessage", "chromium", "import", "wmctrl"})
       if (!Installed(program)) GTEST_SKIP() << program << " is not installed";
     desktop_ = std::make_unique<TDesktop>();
   }
@@ -416,6 +406,105 @@ TEST_F(DesktopSessionTest, ASignalEndsTheSessionAndADialogWaitingInIt) {
   std::string out = session.Output();
   EXPECT_NE(out.find("ending the session (terminated)"), std::string::npos) << out;
   EXPECT_NE(out.find("closed: Cancel"), std::string::npos) << out;
+  std::filesystem::remove_all(work);
+}
+
+bool Intersect(const TGeometry& a, const TGeometry& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+         b.y < a.y + a.height;
+}
+
+TEST_F(DesktopSessionTest, TheBarCoversNothingOfAWindowAtTheTopOrMaximized) {
+  TBrowseSessionFixture fixture;
+  fixture.StartManager();
+  std::filesystem::path work =
+      std::filesystem::temp_directory_path() / ("pelmora-desktop-bar-" + std::to_string(getpid()));
+  std::filesystem::create_directories(work);
+  std::vector<std::string> args = {PELMORA_PROGRAM};
+  for (const auto& arg : fixture.BrowseArguments("5")) args.push_back(arg);
+  args.insert(args.end(), {"--presenter", "gtk", "--engine", "chromium",
+                           std::string(PELMORA_SOURCE_DIR) + "/data/demo/site/login.html"});
+  TChild session(args, work / "session.out", true);
+  ASSERT_TRUE(session.WaitFor("window 1 is on the desktop: X window ", 60s)) << session.Output();
+  std::string out = session.Output();
+  unsigned long chromium =
+      std::stoul(out.substr(out.find("X window ") + std::string("X window ").size()));
+  std::string where;
+  // The bar and the browser window side by side, the bar within the screen.
+  auto clear = [&](bool maximized) {
+    auto browser = Geometry(chromium);
+    auto bars = Windows("--onlyvisible --name '^Pelmora Bar$'");
+    if (!browser || bars.size() != 1) return false;
+    auto bar = Geometry(bars.front());
+    if (!bar) return false;
+    where = "browser " + std::to_string(browser->x) + "," + std::to_string(browser->y) + " " +
+            std::to_string(browser->width) + "x" + std::to_string(browser->height) + ", bar " +
+            std::to_string(bar->x) + "," + std::to_string(bar->y) + " " +
+            std::to_string(bar->width) + "x" + std::to_string(bar->height);
+    return bar->y >= 0 && !Intersect(*bar, *browser) && bar->y + bar->height == browser->y &&
+           (!maximized || browser->width == 1280);
+  };
+  std::filesystem::path shots =
+      std::filesystem::path(PELMORA_BINARY_DIR) / "tests" / "presenters" / "gtk" / "screenshots";
+
+  // At the screen's top edge: the browser window is moved down for the bar.
+  desktop_->Run("xdotool windowsize --sync " + std::to_string(chromium) + " 1000 600");
+  desktop_->Run("xdotool windowmove --sync " + std::to_string(chromium) + " 100 0");
+  EXPECT_TRUE(Eventually([&] { return clear(false); }, 20s)) << where << "\n" << session.Output();
+  desktop_->Screenshot(0, shots / "pelmora-bar-browser-at-top.png");
+
+  // Maximized: the bar takes a strip the window manager keeps free.
+  ASSERT_EQ(desktop_->Run("wmctrl -i -r " + std::to_string(chromium) +
+                          " -b add,maximized_vert,maximized_horz"),
+            0);
+  EXPECT_TRUE(Eventually([&] { return clear(true); }, 20s)) << where << "\n" << session.Output();
+  desktop_->Screenshot(0, shots / "pelmora-bar-browser-maximized.png");
+  session.Send("quit");
+  std::filesystem::remove_all(work);
+}
+
+TEST_F(DesktopSessionTest, TabsOfOneWindowShowOneBarThatFollowsTheTabInFront) {
+  TBrowseSessionFixture fixture;
+  fixture.StartManager();
+  std::filesystem::path work =
+      std::filesystem::temp_directory_path() / ("pelmora-desktop-tabs-" + std::to_string(getpid()));
+  std::filesystem::create_directories(work);
+  std::vector<std::string> args = {PELMORA_PROGRAM};
+  for (const auto& arg : fixture.BrowseArguments("5")) args.push_back(arg);
+  args.insert(args.end(), {"--presenter", "gtk", "--engine", "chromium",
+                           TBrowseSessionFixture::Page("opener.html")});
+  TChild session(args, work / "session.out", true);
+  ASSERT_TRUE(session.WaitFor("window 1 is on the desktop: X window ", 60s)) << session.Output();
+  std::string out = session.Output();
+  unsigned long chromium =
+      std::stoul(out.substr(out.find("X window ") + std::string("X window ").size()));
+  auto bars = [] { return Windows("--onlyvisible --name '^Pelmora Bar$'"); };
+  ASSERT_TRUE(Eventually([&] { return bars().size() == 1; })) << session.Output();
+  unsigned long first = bars().front();
+
+  // The link opens a second session window: a tab of the same browser window.
+  Command(session, "click #open");
+  ASSERT_TRUE(session.WaitFor("window 2 is on the desktop: X window " + std::to_string(chromium),
+                              60s))
+      << session.Output();
+  unsigned long second = 0;
+  EXPECT_TRUE(Eventually([&] {
+    auto shown = bars();
+    if (shown.size() != 1 || shown.front() == first) return false;
+    second = shown.front();
+    return true;
+  })) << "one bar, the new tab's, is expected";
+
+  // Back to the tab before: its bar comes back, the other goes.
+  desktop_->Run("xdotool windowactivate --sync " + std::to_string(chromium) + " key ctrl+Page_Up");
+  EXPECT_TRUE(Eventually([&] {
+    auto shown = bars();
+    return shown.size() == 1 && shown.front() == first;
+  })) << "the first tab's bar is expected back";
+  std::filesystem::path shots =
+      std::filesystem::path(PELMORA_BINARY_DIR) / "tests" / "presenters" / "gtk" / "screenshots";
+  desktop_->Screenshot(0, shots / "pelmora-bar-two-tabs.png");
+  session.Send("quit");
   std::filesystem::remove_all(work);
 }
 

@@ -95,6 +95,15 @@ document.addEventListener('submit', (e) => {
 }, false);
 document.addEventListener('change', (e) => report('change', e.target), true);
 document.addEventListener('input', (e) => report('propertychange', e.target), true);
+// Whether the tab is the one its window shows: told when the document
+// starts and whenever another tab comes in front of it or it comes back.
+const tellVisibility = () => {
+  const send = globalThis.__pelmoraEvent;
+  if (window === window.top && typeof send === 'function')
+    send(JSON.stringify({type: 'visibility', visible: document.visibilityState === 'visible'}));
+};
+document.addEventListener('visibilitychange', tellVisibility, false);
+tellVisibility();
 
 const overrides = [['formaction', 'action'], ['formmethod', 'method'], ['formenctype', 'enctype'], ['formtarget', 'target']];
 const submitNow = (form, submitter) => {

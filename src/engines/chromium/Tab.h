@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -98,6 +99,8 @@ class TTab : public std::enable_shared_from_this<TTab> {
   void OnContextCreated(const Event& event);
   void OnContextDestroyed(const Event& event);
   void OnBindingCalled(const Event& event);
+  // WindowStateChanged when the tab was shown or hidden (and first told).
+  void FireWindowState(bool visible);
   void OnWindowOpen(const Event& event);
   void OnLogEntry(const Event& event);
   void OnNavigationRequested(const Event& event);
@@ -117,6 +120,7 @@ class TTab : public std::enable_shared_from_this<TTab> {
   bool drainPosted_ = false;
   int navigateCalls_ = 0;
   bool closed_ = false;
+  std::optional<bool> visible_;  // whether its window shows the tab, once told
 };
 
 }  // namespace pelmora::chromium

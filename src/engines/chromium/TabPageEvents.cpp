@@ -9,6 +9,7 @@
 #include "platform/com/WideText.h"
 #include "platform/dom/EventHandler.h"
 #include "platform/dom/Events.h"
+#include "platform/dom/WindowState.h"
 
 namespace pelmora::chromium {
 
@@ -66,6 +67,10 @@ void TTab::OnBindingCalled(const Event& event) {
   }
   Json payload = Json::parse(event.params.value("payload", std::string()), nullptr, false);
   if (!payload.is_object()) return;
+  if (payload.value("type", std::string()) == "visibility") {
+    if (browser == top_.get()) FireWindowState(payload.value("visible", true));
+    return;
+  }
   std::string type = payload.value("type", std::string());
   const TPageEventKind* kind = nullptr;
   for (const auto& known : kPageEvents)
@@ -100,6 +105,16 @@ void TTab::OnBindingCalled(const Event& event) {
     document->RunOne(Json::array({"release", 0, token, go}));
     if (go) browser->releasedUntil = std::chrono::steady_clock::now() + kReleasedNavigationWait;
   }
+}
+
+void TTab::FireWindowState(bool visible) {
+  if (visible_ == visible) return;
+  visible_ = visible;
+  std::vector<Variant> args{
+      Variant(visible ? dom::OLECMDIDF_WINDOWSTATE_USERVISIBLE | dom::OLECMDIDF_WINDOWSTATE_ENABLED
+                      : dom::OLECMDIDF_WINDOWSTATE_ENABLED),
+      Variant(dom::OLECMDIDF_WINDOWSTATE_USERVISIBLE | dom::OLECMDIDF_WINDOWSTATE_ENABLED)};
+  top_->Events().Fire(dom::DISPID_WINDOWSTATECHANGED, args);
 }
 
 }  // namespace pelmora::chromium
