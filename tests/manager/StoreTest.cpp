@@ -3,6 +3,7 @@
 // reads through a second one: on the same file, or on another machine's
 // working copy of the same shared vault.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -11,7 +12,11 @@
 #include "ServiceFixture.h"
 #include "manager/Catalogue.h"
 #include "manager/ManagerService.h"
+#include "manager/RecordStore.h"
+#include "manager/Settings.h"
+#include "manager/SharedStore.h"
 #include "manager/Vault.h"
+#include "platform/com/WideText.h"
 #include "platform/com/Exception.h"
 #include "support/PostgresServer.h"
 
@@ -21,6 +26,12 @@ namespace {
 using com::Variant;
 using com::WordBool;
 using nlohmann::json;
+
+std::string HostName() {
+  char name[256] = {};
+  ::gethostname(name, sizeof(name) - 1);
+  return name;
+}
 
 struct Copy {
   std::unique_ptr<manager::TVault> vault;
@@ -168,6 +179,45 @@ TEST_P(StoreTest, AReopenedCopyKeepsEverythingAndTheMasterPassword) {
   vault->store().Refresh();
   auto service = com::MakeObject<manager::TManagerService>(*vault, manager::DefaultDataDir(), nullptr);
   EXPECT_EQ(service->Export(), before);
+}
+
+// Two machines change the same thing at once (the second's write lands
+// while the first's transaction runs): a record is kept twice, anything
+// else is refused; nothing is overwritten unseen.
+TEST_P(StoreTest, ClashesKeepBothRecordsAndRefuseOtherChanges) {
+  if (!Shared()) GTEST_SKIP() << "one file has one writer at a time";
+  manager::TVault& here = *first_->vault;
+  auto saveThere = [&](const std::string& name, std::uint8_t byte) {
+    WordBool saved, needLogin;
+    second_->service->SaveRecord(kRecordMail, u"https://k.example", com::ToWide(name), u"https://k.example/m",
+                                 Variant(com::ByteArray{0, {byte}}), saved, needLogin);
+    ASSERT_TRUE(saved);
+  };
+  manager::TRecordStore records(here);
+  here.db().Transaction([&] {
+    records.Save(kRecordMail, "https://k.example", "Offer", "https://k.example/m", {1}, {});
+    saveThere("Offer", 2);
+  });
+  Follow();
+  auto fetch = [&](Copy& copy, const std::u16string& name) {
+    Variant data;
+    WordBool needLogin;
+    copy.service->FetchRecord(kRecordMail, u"https://k.example", name, u"", data, needLogin);
+    return data;
+  };
+  std::u16string kept = u"Offer (changed on " + com::ToWide(HostName()) + u")";
+  for (Copy* copy : {first_.get(), second_.get()}) {
+    EXPECT_EQ(fetch(*copy, u"Offer"), Variant(com::ByteArray{0, {2}}));
+    EXPECT_EQ(fetch(*copy, kept), Variant(com::ByteArray{0, {1}}));
+  }
+
+  EXPECT_THROW(here.db().Transaction([&] {
+    manager::PutSetting(here.db(), "language", "fr");
+    second_->service->ChangeSetting("language", "de");
+  }),
+               manager::VaultConflict);
+  first_->service->NoticeOutsideChanges();
+  EXPECT_EQ(manager::GetSetting(here.db(), "language"), "de");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("file", "postgresql"),
