@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/BrowseSession.h"
+#include "host/ScanOutput.h"
 
 namespace pelmora::host {
 
@@ -52,7 +53,7 @@ class TBrowseConsole {
   bool Execute(const Words& words);
   void AddPageCommands();
   void AddSessionCommands();
-  void Show();
+  void Show(TSecretValues secrets);
 
   TBrowseSession& session_;
   std::map<std::string, Command> commands_;

@@ -126,6 +126,8 @@ std::vector<std::string> TBrowseSessionFixture::StoredCardNames(const std::strin
   return names;
 }
 
+void TBrowseSessionFixture::Lock() { Require(Manager({"lock"}), "lock"); }
+
 void TBrowseSessionFixture::StartManager() {
   manager_ = SpawnProgram({kManager, "--vault", vault_, "--socket", socket_, "serve", "--unlock",
                            "--password-file", password_});

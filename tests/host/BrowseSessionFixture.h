@@ -35,6 +35,8 @@ class TBrowseSessionFixture {
   // Imports a JSON document into the vault (before StartManager).
   void Import(const std::string& json);
   void StartManager();
+  // Locks the running manager's vault, as `pelmora-manager lock` does.
+  void Lock();
   // The names of the form cards stored under the page key `page`.
   std::vector<std::string> StoredCardNames(const std::string& page);
   pid_t ManagerPid() const { return manager_; }
