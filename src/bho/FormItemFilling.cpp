@@ -57,9 +57,16 @@ std::vector<Element> Collect(const com::ComPtr<dom::IHTMLElementCollection>& col
   return elements;
 }
 
+// The page a profile look-up names: the manager answers a password, or a
+// value the user bound, only for the page it was bound on, so a frame of
+// another origin names none.
+std::u16string LookUpPage(IFillingAgent& agent, TProfileReach reach) {
+  return reach == TProfileReach::OwnPage ? agent.PageUrl() : std::u16string();
+}
+
 // Asks the manager for the field's profile value; true when it was found.
-bool LookUp(IFillingAgent& agent, TProfileValueRequest& request) {
-  request.PageUrl = agent.PageUrl();
+bool LookUp(IFillingAgent& agent, TProfileValueRequest& request, TProfileReach reach) {
+  request.PageUrl = LookUpPage(agent, reach);
   request.ValueKind = vkPlain;
   agent.LookupProfileValue(request);
   return request.Found;
@@ -67,14 +74,15 @@ bool LookUp(IFillingAgent& agent, TProfileValueRequest& request) {
 
 // The manager's answer to a probe; while it is locked, prompts for the login
 // when askLogin, else answers false at once. False when it stays locked.
-bool ManagerReady(IFillingAgent& agent, const std::u16string& profile, bool askLogin) {
+bool ManagerReady(IFillingAgent& agent, const std::u16string& profile, bool askLogin,
+                  TProfileReach reach) {
   TProfileValueRequest probe;
   probe.Profile = profile;
-  LookUp(agent, probe);
+  LookUp(agent, probe, reach);
   while (probe.NeedLogin) {
     if (!askLogin || !agent.PromptLogin()) return false;
     probe.NeedLogin = false;
-    LookUp(agent, probe);
+    LookUp(agent, probe, reach);
   }
   return true;
 }
@@ -89,6 +97,7 @@ void TFormItem::FillFromStoredFields(IFillingAgent& agent, const TTransitFormSet
       if (field.Tag.empty()) return;
       if (field.Tag == u"input" && TakesNoUserValue(field.Type)) return;
       if (onlyEmpty && !IsBlank(field.Value)) return;
+      if (!element->IsVisibleToUser()) return;
       TTransitField probe;
       probe.Name = field.Name;
       probe.Tag = field.Tag;
@@ -104,13 +113,13 @@ void TFormItem::FillFromStoredFields(IFillingAgent& agent, const TTransitFormSet
 }
 
 bool TFormItem::FillFromProfile(IFillingAgent& agent, const std::u16string& profile,
-                                bool onlyEmpty, bool askLogin) {
+                                bool onlyEmpty, bool askLogin, TProfileReach reach) {
   // The prompt turns the message loop: the page may be left meanwhile, and
   // the item with it.
   std::shared_ptr<TFormItem> self = weak_from_this().lock();
   return Guarded(site::kFormItemFillFromProfile, [&] {
     try {
-      if (!ManagerReady(agent, profile, askLogin)) return false;
+      if (!ManagerReady(agent, profile, askLogin, reach)) return false;
     } catch (const std::exception&) {
       return true;  // no manager to ask
     }
@@ -123,7 +132,7 @@ bool TFormItem::FillFromProfile(IFillingAgent& agent, const std::u16string& prof
       request.Tag = tag;
       request.Type = type;
       request.Name = name;
-      if (!LookUp(agent, request)) return;
+      if (!element->IsVisibleToUser() || !LookUp(agent, request, reach)) return;
       if (fill(request) && agent.AutoBindEnabled() && !request.ProfileField.empty()) {
         MarkFieldBinding(element, request.ProfileField, &changeTracker_);
       }
@@ -132,6 +141,7 @@ bool TFormItem::FillFromProfile(IFillingAgent& agent, const std::u16string& prof
       auto input = RequireInterface<dom::IHTMLInputElement>(element);
       TFieldDescription field = DescribeInputElement(input);
       if (TakesNoUserValue(field.Type) || (onlyEmpty && !IsBlank(field.Value))) return;
+      if (reach == TProfileReach::ForeignFrame && field.Type == u"password") return;
       fillFromAnswer(element, u"input", field.Type, field.Name, [&](const TProfileValueRequest& r) {
         return FillInputElement(input, r.ValueKind, r.Value, ParseCommaText(r.Alternatives));
       });

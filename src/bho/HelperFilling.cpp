@@ -2,8 +2,11 @@
 // chooser's commands (fill from a card, from a profile, clear, set the
 // default card or the active profile).
 #include <atomic>
+#include <set>
 
 #include "bho/BHOUnit.h"
+#include "bho/HelperDialogs.h"
+#include "common/Origins.h"
 #include "bho/SubmitCandidate.h"
 #include "bho/TransitVariants.h"
 #include "common/HelperSiteCodes.h"
@@ -95,10 +98,14 @@ bool TZrBrowserHelperObject::FillFromServer(const std::u16string& key, const std
     for (const auto& item : FPageForms.Snapshot()) {
       if (item->Removed()) continue;  // the page changed while a dialog was open
       item->SetActive(false);
+      // Stored values go only into documents of the page's own origin.
+      if (!OfTopOrigin(*item)) continue;
       if (ApplyBestCard(set, *item)) {
         applied = true;
       } else if (fillUnmatched) {
-        item->FillFromStoredFields(*FAgent, set, onlyEmpty);
+        // Values of other cards go only to a form that sends to its own origin.
+        if (OriginOf(item->ActionUrl()) == item->Origin)
+          item->FillFromStoredFields(*FAgent, set, onlyEmpty);
         // Profile values come unasked: a locked manager ends them for every form.
         if (profileFallback && !needLogin &&
             !item->FillFromProfile(*FAgent, u"", onlyEmpty, false))
@@ -115,6 +122,10 @@ bool TZrBrowserHelperObject::ApplyBestCard(const TTransitFormSet& set, bho::TFor
     item.BuildCard(card, bho::cfUrl | bho::cfMethod);
     std::int32_t score = BestMatch(set, card);
     if (score == 0) return false;
+    // A card fills only a form that sends where the card's form sent: a form
+    // whose action now points at another origin would carry the user's
+    // values there.
+    if (!SameOrigin(card.Url, item.ActionUrl())) return false;
     FApplyingCard = true;
     struct ClearApplying {
       bool& flag;
@@ -134,7 +145,7 @@ bool TZrBrowserHelperObject::AutoSubmit() {
       ShowNotice(nkInformation, choice.Notice);
       return false;
     }
-    if (!choice.Item) return true;
+    if (!choice.Item || !OfTopOrigin(*choice.Item)) return true;
     bho::TFormItem& item = *choice.Item;
     TTransitFormCard card;
     item.BuildCard(card, 0);
@@ -186,11 +197,35 @@ void TZrBrowserHelperObject::FillFromCard(const std::u16string& key, const std::
 void TZrBrowserHelperObject::FillAllFromProfile(const std::u16string& profile, bool onlyEmpty) {
   Guarded(site::kFillAllFromProfile, [&] {
     if (!FAgent->Connected()) return;
+    std::set<std::u16string> agreed = AskForeignOrigins();
     // One prompt for the whole page: a declined login ends the fill.
     for (const auto& item : FPageForms.Snapshot()) {
-      if (!item->Removed() && !item->FillFromProfile(*FAgent, profile, onlyEmpty, true)) return;
+      if (item->Removed()) continue;
+      bool filled = true;
+      if (OfTopOrigin(*item))
+        filled = item->FillFromProfile(*FAgent, profile, onlyEmpty, true);
+      else if (agreed.contains(item->Origin))
+        filled = item->FillFromProfile(*FAgent, profile, onlyEmpty, true,
+                                       bho::TProfileReach::ForeignFrame);
+      if (!filled) return;
     }
   });
+}
+
+bool TZrBrowserHelperObject::OfTopOrigin(const bho::TFormItem& item) {
+  return !item.Origin.empty() && item.Origin == OriginOf(FAgent->PageUrl());
+}
+
+std::set<std::u16string> TZrBrowserHelperObject::AskForeignOrigins() {
+  std::set<std::u16string> foreign;
+  for (const auto& item : FPageForms)
+    if (!OfTopOrigin(*item) && !item->Origin.empty()) foreign.insert(item->Origin);
+  // Every question is asked before anything is filled: the page may change
+  // while one is open.
+  std::set<std::u16string> agreed;
+  for (const auto& origin : foreign)
+    if (AskQuestion(FWindowHandle, ForeignFrameQuestion(origin))) agreed.insert(origin);
+  return agreed;
 }
 
 void TZrBrowserHelperObject::ClearPageForms() {

@@ -134,8 +134,14 @@ void TBrowseConsole::AddPageCommands() {
 
 void TBrowseConsole::AddSessionCommands() {
   auto& session = session_;
-  AddCommand("show", "show", "print the page's forms, then the dialogs and notices on screen", 0,
-             [this](const Words&) { Show(); });
+  AddCommand("show", "show [--reveal]",
+             "print the page's forms (password values masked unless revealed), then the "
+             "dialogs and notices on screen",
+             0, [this](const Words& a) {
+               bool reveal = !a.empty() && a[0] == "--reveal";
+               if (a.size() > (reveal ? 1u : 0u)) throw CommandError("usage: show [--reveal]");
+               Show(reveal ? TSecretValues::Revealed : TSecretValues::Masked);
+             });
   AddCommand("windows", "windows", "list the open windows and their pages", 0,
              [&session](const Words&) {
                session.RunOnEach(
@@ -169,13 +175,13 @@ void TBrowseConsole::AddSessionCommands() {
              [this, &session](const Words&) { session.Output().Line(Help()); });
 }
 
-void TBrowseConsole::Show() {
-  session_.Run([this](TSessionWindow& window) {
+void TBrowseConsole::Show(TSecretValues secrets) {
+  session_.Run([this, secrets](TSessionWindow& window) {
     std::ostringstream text;
     text << PageLine(window) << "\n";
     std::int32_t nextFormId = kFirstShowFormId;
     bho::ScanForms(window.Browser(), nextFormId, [&](const bho::TScannedForm& form) {
-      PrintScannedForm(ScannedFormJson(form), text);
+      PrintScannedForm(ScannedFormJson(form, secrets), text);
     });
     std::string printed = text.str();
     if (!printed.empty() && printed.back() == '\n') printed.pop_back();

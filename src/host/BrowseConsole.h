@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/BrowseSession.h"
+#include "host/ScanOutput.h"
 
 namespace pelmora::host {
 
@@ -53,7 +54,7 @@ class TBrowseConsole {
   bool Execute(const Words& words);
   void AddPageCommands();
   void AddSessionCommands();
-  void Show();
+  void Show(TSecretValues secrets);
 
   TBrowseSession& session_;
   std::map<std::string, Command> commands_;

@@ -4,6 +4,7 @@
 #include "FormPage.h"
 #include "bho/ElementChangingTracker.h"
 #include "bho/FormItem.h"
+#include "platform/com/WideText.h"
 
 namespace {
 
@@ -126,6 +127,61 @@ TEST(FillFromStoredFields, FillsFieldsOfTheSameNameTagAndTypeFromAnyCard) {
   item.FillFromStoredFields(agent, set, false);
   EXPECT_EQ(page.Input(u"zip")->Value(), u"0150");
   EXPECT_EQ(page.Selection(u"size"), "01");
+}
+
+// Profile values and other cards' values go only where a person sees them.
+TEST(FillOnlyVisible, ProfileAndStoredFieldsSkipFieldsNobodySees) {
+  const char* markup =
+      "<style>.aside { position: absolute; left: -9999px }</style>"
+      "<form><input id=first name=first><input id=phone name=phone style='display:none'>"
+      "<div hidden><input id=city name=city></div><input id=street name=street class=aside>"
+      "<input id=company name=company style='opacity:0;width:0;height:0'></form>";
+  std::vector<std::u16string> names = {u"first", u"phone", u"city", u"street", u"company"};
+  TFakeFillingAgent agent;
+  TTransitFormSet set;
+  set.Cards.resize(1);
+  for (const auto& name : names) {
+    agent.values[{u"input", u"text", name}] = {u"", u"profile " + name, vkPlain, u""};
+    set.Cards[0].Fields.push_back({0, name, u"input", u"text", u"", u"stored " + name, vkPlain, u""});
+  }
+  for (bool fromProfile : {true, false}) {
+    TFormPage page(markup);
+    TFormItem item;
+    item.AttachForm(page.Form());
+    if (fromProfile)
+      item.FillFromProfile(agent, u"", false);
+    else
+      item.FillFromStoredFields(agent, set, false);
+    std::u16string from = fromProfile ? u"profile " : u"stored ";
+    EXPECT_EQ(page.Input(u"first")->Value(), from + u"first");
+    for (const auto& name : names) {
+      if (name != u"first") {
+        EXPECT_EQ(page.Input(name)->Value(), u"") << com::ToUtf8(name);
+      }
+    }
+  }
+  EXPECT_EQ(agent.lookups, 2);  // the probe and the one visible field
+}
+
+// A frame of another origin the user agreed to fill: the look-ups name no
+// page (so the manager answers nothing bound on a site) and no password
+// field is filled.
+TEST(ForeignFrameFill, GetsNoPasswordAndNamesNoPage) {
+  TFormPage page("<form><input id=mail type=email name=mail><input id=pw type=password name=pw>"
+                 "</form>");
+  TFormItem item;
+  item.AttachForm(page.Form());
+  TFakeFillingAgent agent;
+  agent.values[{u"input", u"email", u"mail"}] = {u"E-mail", u"ann@example.org", vkPlain, u""};
+  agent.values[{u"input", u"password", u"pw"}] = {u"Password", u"s3cret", vkPlain, u""};
+  item.FillFromProfile(agent, u"", false, TProfileReach::ForeignFrame);
+  EXPECT_EQ(page.Input(u"mail")->Value(), u"ann@example.org");
+  EXPECT_EQ(page.Input(u"pw")->Value(), u"");
+  EXPECT_EQ(agent.askedPages, (std::vector<std::u16string>{u"", u""}));  // probe and mail
+
+  item.FillFromProfile(agent, u"", false);  // the page's own origin names its page
+  EXPECT_EQ(page.Input(u"pw")->Value(), u"s3cret");
+  EXPECT_EQ(agent.askedPages.back(), agent.PageUrl());
 }
 
 TEST(ClearFields, EmptiesTextChecksAndListsAndLeavesOtherInputsAlone) {

@@ -133,6 +133,8 @@ std::vector<std::string> TBrowseSessionFixture::StoredCardNames(const std::strin
   return names;
 }
 
+void TBrowseSessionFixture::Lock() { Require(Manager({"lock"}), "lock"); }
+
 void TBrowseSessionFixture::StartManager(bool unlocked) {
   std::vector<std::string> args = {kManager, "--vault", vault_, "--socket", socket_, "serve"};
   if (unlocked) args.insert(args.end(), {"--unlock", "--password-file", password_});

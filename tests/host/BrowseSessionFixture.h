@@ -46,6 +46,8 @@ class TBrowseSessionFixture {
   RunResult ManagerCommand(const std::string& command);
   // The vault as `pelmora-manager export` writes it (JSON on one line).
   std::string ExportedVault();
+  // Locks the running manager's vault, as `pelmora-manager lock` does.
+  void Lock();
   // The names of the form cards stored under the page key `page`.
   std::vector<std::string> StoredCardNames(const std::string& page);
   pid_t ManagerPid() const { return manager_; }

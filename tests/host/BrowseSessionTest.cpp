@@ -31,10 +31,15 @@ TEST_P(BrowseSessionTest, APageIsFilledFromItsStoredCard) {
       TBrowseSessionFixture::Page("login.html"), TBrowseSessionFixture::Page("welcome.html"),
       {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
   session_.StartManager();
-  RunResult run = session_.Browse("go " + TBrowseSessionFixture::Page("login.html") + "\nshow\n");
+  RunResult run = session_.Browse("go " + TBrowseSessionFixture::Page("login.html") +
+                                  "\nshow\nsay revealed\nshow --reveal\n");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_TRUE(Has(run.out, R"(name="user" value="ada")")) << run.out;
-  EXPECT_TRUE(Has(run.out, R"(name="password" value="secret")")) << run.out;
+  std::string masked = run.out.substr(0, run.out.find("\nrevealed"));
+  EXPECT_TRUE(Has(masked, R"(name="user" value="ada")")) << run.out;
+  // The password shows only its length, unless the user asks to see it.
+  EXPECT_TRUE(Has(masked, R"(name="password" value="******")")) << run.out;
+  EXPECT_FALSE(Has(masked, "secret")) << run.out;
+  EXPECT_TRUE(Has(run.out.substr(masked.size()), R"(name="password" value="secret")")) << run.out;
 }
 
 // A page's new window is a window of the session with its own thread and

@@ -95,8 +95,13 @@ TEST_F(DaemonTest, ACardStoredWithoutANameIsNamedAndKept) {
   server->ListRecords(key, lines, suggested);
   EXPECT_EQ(lines, Variant(Variant::StringArray{u"0=shop.example", u"0=shop.example 2"}));
   Variant fetched;
-  server->FetchFormSet(key, u"shop.example", u"", fetched, needLogin);
+  server->FetchFormSet(key, u"shop.example", u"https://www.shop.example/login", fetched,
+                       needLogin);
   EXPECT_EQ(fetched, data);
+  // The key drops "www.", the card's origin does not.
+  Variant elsewhere;
+  server->FetchFormSet(key, u"shop.example", u"https://shop.example/login", elsewhere, needLogin);
+  EXPECT_TRUE(elsewhere.isEmptyOrNull());
 }
 
 TEST_F(DaemonTest, ProfileSetReadsTheValueFromStdinAndTellsTheClients) {
