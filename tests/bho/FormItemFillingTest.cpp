@@ -149,7 +149,7 @@ TEST(FillOnlyVisible, ProfileAndStoredFieldsSkipFieldsNobodySees) {
     TFormItem item;
     item.AttachForm(page.Form());
     if (fromProfile)
-      item.FillFromProfile(agent, u"", false);
+      item.FillFromProfile(agent, u"", false, true);
     else
       item.FillFromStoredFields(agent, set, false);
     std::u16string from = fromProfile ? u"profile " : u"stored ";
@@ -174,12 +174,12 @@ TEST(ForeignFrameFill, GetsNoPasswordAndNamesNoPage) {
   TFakeFillingAgent agent;
   agent.values[{u"input", u"email", u"mail"}] = {u"E-mail", u"ann@example.org", vkPlain, u""};
   agent.values[{u"input", u"password", u"pw"}] = {u"Password", u"s3cret", vkPlain, u""};
-  item.FillFromProfile(agent, u"", false, TProfileReach::ForeignFrame);
+  item.FillFromProfile(agent, u"", false, true, TProfileReach::ForeignFrame);
   EXPECT_EQ(page.Input(u"mail")->Value(), u"ann@example.org");
   EXPECT_EQ(page.Input(u"pw")->Value(), u"");
   EXPECT_EQ(agent.askedPages, (std::vector<std::u16string>{u"", u""}));  // probe and mail
 
-  item.FillFromProfile(agent, u"", false);  // the page's own origin names its page
+  item.FillFromProfile(agent, u"", false, true);  // the page's own origin names its page
   EXPECT_EQ(page.Input(u"pw")->Value(), u"s3cret");
   EXPECT_EQ(agent.askedPages.back(), agent.PageUrl());
 }
