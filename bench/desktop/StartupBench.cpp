@@ -90,33 +90,14 @@ class TProgram {
   int input_ = -1;
 };
 
-struct TBox {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-std::optional<TBox> Geometry(unsigned long xid) {
-  std::string info = test::TDesktop::Output("xwininfo -id " + std::to_string(xid) + " 2>/dev/null");
-  TBox box;
-  auto field = [&](const std::string& name, int& value) {
-    auto at = info.find(name);
-    if (at == std::string::npos) return false;
-    value = std::stoi(info.substr(at + name.size()));
-    return true;
-  };
-  if (!field("Absolute upper-left X:", box.x) || !field("Absolute upper-left Y:", box.y) ||
-      !field("Width:", box.width) || !field("Height:", box.height))
-    return std::nullopt;
-  return box;
-}
-
 // The bar's window stands right above the browser window, within the screen.
 bool BarDocked(unsigned long browserXid) {
   std::istringstream found(
       test::TDesktop::Output("xdotool search --onlyvisible --name '^Pelmora Bar$' 2>/dev/null"));
   unsigned long barXid = 0;
   if (!(found >> barXid)) return false;
-  auto bar = Geometry(barXid);
-  auto browser = Geometry(browserXid);
+  auto bar = test::TDesktop::WindowBox(barXid);
+  auto browser = test::TDesktop::WindowBox(browserXid);
   return bar && browser && bar->y >= 0 && bar->x == browser->x &&
          bar->y + bar->height == browser->y;
 }

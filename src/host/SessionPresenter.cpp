@@ -25,18 +25,6 @@ std::optional<TModalResult> MessageAnswer(const std::string& act) {
   return std::nullopt;
 }
 
-// The button that closes a message box without a choice.
-TModalResult CancelAnswer(TMsgDlgButtons buttons) {
-  switch (buttons) {
-    case TMsgDlgButtons::mbYesNo:
-      return mrNo;
-    case TMsgDlgButtons::mbOK:
-      return mrOk;
-    default:
-      return mrCancel;
-  }
-}
-
 }  // namespace
 
 TSessionPresenter::TSessionPresenter(std::function<void(const std::string&)> say,
@@ -95,7 +83,7 @@ void TSessionPresenter::Play(const std::string& act) {
 }
 
 void TSessionPresenter::CancelWaits() {
-  if (message_) EndMessage(CancelAnswer(message_->Buttons));
+  if (message_) EndMessage(DismissedAnswer(message_->Buttons));
   for (TForm* form : modal_)
     if (form->ModalResult() == mrNone) form->SetModalResult(mrCancel);
 }
@@ -162,7 +150,7 @@ void TSessionPresenter::Popup(TPopupMenu& menu, TPoint screenPos) {
 }
 
 TModalResult TSessionPresenter::MessageBox(const TMessageBoxRequest& request) {
-  if (closing_) return CancelAnswer(request.Buttons);
+  if (closing_) return DismissedAnswer(request.Buttons);
   message_ = &request;
   messageAnswer_.reset();
   say_("message \"" + com::ToUtf8(request.Text) + "\" waits for an answer");

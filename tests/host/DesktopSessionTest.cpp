@@ -112,25 +112,14 @@ class TChild {
   int input_ = -1;
 };
 
-struct TGeometry {
-  int x = 0, y = 0, width = 0, height = 0;
+struct TGeometry : TWindowBox {
   bool disabled = false;
 };
 
-// xwininfo's absolute place of the X window; nothing when it is gone.
 std::optional<TGeometry> Geometry(unsigned long xid) {
-  std::string info = TDesktop::Output("xwininfo -id " + std::to_string(xid) + " 2>/dev/null");
-  TGeometry g;
-  auto field = [&](const std::string& name, int& value) {
-    auto at = info.find(name);
-    if (at == std::string::npos) return false;
-    value = std::stoi(info.substr(at + name.size()));
-    return true;
-  };
-  if (!field("Absolute upper-left X:", g.x) || !field("Absolute upper-left Y:", g.y) ||
-      !field("Width:", g.width) || !field("Height:", g.height))
-    return std::nullopt;
-  return g;
+  auto box = TDesktop::WindowBox(xid);
+  if (!box) return std::nullopt;
+  return TGeometry{*box};
 }
 
 std::vector<unsigned long> Windows(const std::string& search) {

@@ -25,6 +25,10 @@ struct TMessageBoxRequest {
   TMsgDlgType Type = TMsgDlgType::mtInformation;
 };
 
+// The answer of a message box closed without a choice: Cancel where it is
+// offered, else No or OK.
+TModalResult DismissedAnswer(TMsgDlgButtons buttons);
+
 class IPresenter {
  public:
   virtual ~IPresenter() = default;

@@ -147,6 +147,21 @@ int TDesktop::Run(const std::string& command) const {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::optional<TWindowBox> TDesktop::WindowBox(unsigned long xid) {
+  std::string info = Output("xwininfo -id " + std::to_string(xid) + " 2>/dev/null");
+  TWindowBox box;
+  auto field = [&](const std::string& name, int& value) {
+    auto at = info.find(name);
+    if (at == std::string::npos) return false;
+    value = std::stoi(info.substr(at + name.size()));
+    return true;
+  };
+  if (!field("Absolute upper-left X:", box.x) || !field("Absolute upper-left Y:", box.y) ||
+      !field("Width:", box.width) || !field("Height:", box.height))
+    return std::nullopt;
+  return box;
+}
+
 std::string TDesktop::Output(const std::string& command) {
   std::string text;
   if (FILE* pipe = popen(command.c_str(), "r")) {

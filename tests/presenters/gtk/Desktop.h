@@ -6,9 +6,15 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace pelmora::test {
+
+// An X window's place on the screen.
+struct TWindowBox {
+  int x = 0, y = 0, width = 0, height = 0;
+};
 
 class TDesktop {
  public:
@@ -25,6 +31,8 @@ class TDesktop {
   int Run(const std::string& command) const;
   // Runs the command on the desktop; answers what it printed.
   static std::string Output(const std::string& command);
+  // xwininfo's absolute place of the X window; nothing when it is gone.
+  static std::optional<TWindowBox> WindowBox(unsigned long xid);
   // Saves the X window's content (0: the whole screen) as a PNG file.
   void Screenshot(unsigned long xid, const std::filesystem::path& file) const;
   // Moves the pointer to the screen position and clicks the button.
