@@ -246,8 +246,9 @@ TEST_F(GtkToolbar, BarOfAWindowAtTheScreensTopGetsRoomMadeAboveIt) {
            barBounds.Top + barBounds.Height == browserBounds.Top &&
            !Intersect(barBounds, browserBounds);
   };
-  loop.RunUntil(clear, 10s);
-  EXPECT_TRUE(clear()) << Where(bar);
+  // Each look asks the bar to follow, so the verdict is the look that saw it
+  // in place, not a fresh one racing the move it just asked for.
+  EXPECT_TRUE(loop.RunUntil(clear, 10s)) << Where(bar);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked.front().Left, 150);
   EXPECT_GT(asked.front().Top, 0);
@@ -275,8 +276,7 @@ TEST_F(GtkToolbar, BarOfAMaximizedWindowReservesItsStripAsAPanel) {
            presenter->ControlBounds(bar, barBounds) && browserBounds.Width > 1000 &&
            barBounds.Top >= 0 && !Intersect(barBounds, browserBounds);
   };
-  loop.RunUntil(clear, 10s);
-  EXPECT_TRUE(clear()) << Where(bar);
+  EXPECT_TRUE(loop.RunUntil(clear, 10s)) << Where(bar);
   unsigned long barXid = presenter->XidOf(bar);
   std::string properties =
       desktop->Output("xprop -id " + std::to_string(barXid) + " _NET_WM_WINDOW_TYPE _NET_WM_STRUT_PARTIAL");
@@ -295,8 +295,7 @@ TEST_F(GtkToolbar, BarOfAMaximizedWindowReservesItsStripAsAPanel) {
            presenter->ControlBounds(bar, barBounds) && browserBounds.Width < 1000 &&
            barBounds.Top + barBounds.Height == browserBounds.Top;
   };
-  loop.RunUntil(restored, 10s);
-  EXPECT_TRUE(restored()) << Where(bar);
+  EXPECT_TRUE(loop.RunUntil(restored, 10s)) << Where(bar);
   properties = desktop->Output("xprop -id " + std::to_string(presenter->XidOf(bar)) +
                                " _NET_WM_WINDOW_TYPE _NET_WM_STRUT_PARTIAL");
   EXPECT_THAT(properties, Not(HasSubstr("DOCK"))) << properties;
