@@ -33,9 +33,11 @@ TSessionWindow::TSessionWindow(int number, IWindowFactory& factory, const THelpe
 
 TSessionWindow::~TSessionWindow() {
   // The window's dialogs close with it, and first: a helper waiting in one
-  // goes on (as after Cancel) and returns before its window is torn down.
+  // goes on (as after Cancel). The window is torn down only once that
+  // helper, and any command or page event that turned the loop (a page
+  // load's wait), has returned: nothing it still walks is freed under it.
   thread_.Invoke([&] { presenter_->EndModalRuns(); });
-  thread_.Invoke([&] {
+  thread_.InvokeOutermost([&] {
     bands_.clear();
     for (auto& helper : helpers_) helper->SetSite(nullptr);
     helpers_.clear();

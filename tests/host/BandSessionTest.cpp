@@ -58,18 +58,26 @@ TEST(BandSession, TheBandsButtonsAreEnabledOnlyWhileAManagerAnswers) {
   }
 }
 
+// A profile field "Nickname" with one value in the active profile.
+constexpr const char* kNicknameVault = R"({"format":"pelmora-vault","version":1,
+  "fields":[{"name":"Nickname","group":"Personal"}],
+  "profiles":[{"name":"Home","active":true,"values":{"Nickname":["countess"]}}]})";
+
+// On register.html: "duchess" typed into the field "nick", then the entry of
+// "Add to profile field" picked for it and "Nickname" chosen in its dialog.
+std::string AddToNick(const std::string& entry) {
+  return "go " + TBrowseSessionFixture::Page("register.html") +
+         "\ntype name=nick duchess\nfocus name=nick\naction \"Add to profile field\" \"" + entry +
+         "\"\nanswer choose TextListBox \"Nickname\"\nanswer click OKButton\n";
+}
+
 // "Add value" on the focused field: the bind dialog names the profile
 // field, and the field's value reaches the manager as a value of it.
 TEST(BandSession, ADropDownButtonOpensItsMenuAndTheNamedEntryIsPicked) {
   TBrowseSessionFixture session;
-  session.Import(R"({"format":"pelmora-vault","version":1,
-    "fields":[{"name":"Nickname","group":"Personal"}],
-    "profiles":[{"name":"Home","active":true,"values":{"Nickname":["countess"]}}]})");
+  session.Import(kNicknameVault);
   session.StartManager();
-  RunResult run = session.Browse("go " + TBrowseSessionFixture::Page("register.html") +
-                                 "\ntype name=nick duchess\nfocus name=nick\n"
-                                 "action \"Add to profile field\" \"Add value\"\n"
-                                 "answer choose TextListBox \"Nickname\"\nanswer click OKButton\n"
+  RunResult run = session.Browse(AddToNick("Add value") +
                                  "action \"Add to profile field\" \"No such entry\"\n");
   EXPECT_TRUE(Has(run.out, "action Add to profile field: Add value")) << run.out;
   EXPECT_TRUE(Has(run.out, "dialog ProfileBindFieldForm closed: OK")) << run.out;
@@ -80,6 +88,33 @@ TEST(BandSession, ADropDownButtonOpensItsMenuAndTheNamedEntryIsPicked) {
   EXPECT_TRUE(Has(run.out, R"(error: ActionMenu6 has no entry "No such entry")")) << run.out;
   EXPECT_EQ(run.exitCode, 1) << run.out;
 }
+
+// The entries of "Add to profile field" on the focused field reach the
+// manager, on either engine: the field's name as a synonym of the chosen
+// profile field, its value as a value of it.
+class AddToProfileFieldTest : public TBrowseSessionTest {};
+
+TEST_P(AddToProfileFieldTest, EachEntryReachesTheManager) {
+  struct Case {
+    const char* entry;
+    const char* stored;
+  } cases[] = {
+      {"Add synonim", R"("synonyms":{"nick":"Nickname"})"},
+      {"Add value", R"("Nickname":["countess","duchess"])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    TBrowseSessionFixture session(GetParam());
+    session.Import(kNicknameVault);
+    session.StartManager();
+    RunResult run = session.Browse(AddToNick(c.entry));
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(Has(run.out, "dialog ProfileBindFieldForm closed: OK")) << run.out;
+    EXPECT_TRUE(Has(session.ExportedVault(), c.stored)) << session.ExportedVault();
+  }
+}
+
+PELMORA_SESSIONS_ON_BOTH_ENGINES(AddToProfileFieldTest);
 
 TEST(BandSession, ANavigationRecordedOverTheDemoSiteIsStoredAndReplayed) {
   TBrowseSessionFixture session;

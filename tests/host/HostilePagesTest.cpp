@@ -116,10 +116,9 @@ struct THostileCase {
   std::vector<std::string> present;
   std::vector<std::string> absent;
   bool locked = false;
-  // Why the case cannot hold yet; it is then reported and skipped.
-  const char* waitingFor = nullptr;
-  // Why it cannot hold yet on Chromium alone.
-  const char* openOnChromium = nullptr;
+  // Also present where the page's own scripts run (not on the embedded
+  // browser, which runs none).
+  std::vector<std::string> presentWithScripts = {};
 };
 
 std::vector<THostileCase> Cases() {
@@ -145,19 +144,16 @@ std::vector<THostileCase> Cases() {
       // The page goes elsewhere while the password prompt is open; the
       // prompt's cancel leaves a sound session.
       {"navigates while a prompt is open", "navigates-away.html", nullptr, nullptr, "89",
-       "action \"Fill form\"\nsleep 1500\nanswer click CancelButton", {}, {}, true,
-       "the prompt now comes from the user's \"Fill form\" alone (the automatic pass no "
-       "longer asks), and this row's script and outcome are not yet seen to hold with it"},
+       "action \"Fill form\"\nanswer choose ProfileListBox \"Home\"\nanswer click BitBtn2\n"
+       "sleep 4000\nanswer click CancelButton", {"dialog EnterPasswordForm closed: Cancel"}, {},
+       true, {"/login.html \"Sign in\""}},
       // The page throws its form away at the first value; the fill stops
       // cleanly and the session goes on.
       {"removes its form during a fill", "removes-form.html", nullptr, nullptr, "89", "", {}, {}},
       {"10,000 fields", "many-fields.html", nullptr, nullptr, "89", "",
        {R"(name="f9999" value="")", R"(name="firstname" value="Ada")"}, {}},
       {"50 nested frames", "nest/1.html", nullptr, nullptr, "91", "", {}, {noSecret}},
-      {"a frame that loads itself", "self-frame.html", nullptr, nullptr, "89", "", {}, {}, false,
-       nullptr,
-       "the session never sees Chromium's tab idle while the frame nests itself, so the page "
-       "is not seen loaded before the test's time runs out"},
+      {"a frame that loads itself", "self-frame.html", nullptr, nullptr, "89", "", {}, {}},
       // The page's own scripts cannot find the filler's bindings.
       {"main-world script probes the isolated world", "isolated-world.html", nullptr, nullptr,
        "89", "", {R"(value="nothing reached")"}, {"reached __"}},
@@ -171,9 +167,6 @@ class HostilePagesTest
   void SetUp() override {
     if (Engine() == "chromium" && !chromium::ChromiumAvailable())
       GTEST_SKIP() << "Chromium is not installed (" << chromium::ChromiumExecutable() << ")";
-    if (Case().waitingFor) GTEST_SKIP() << "waiting: " << Case().waitingFor;
-    if (Engine() == "chromium" && Case().openOnChromium)
-      GTEST_SKIP() << "open on Chromium: " << Case().openOnChromium;
   }
   const std::string& Engine() const { return std::get<0>(GetParam()); }
   const THostileCase& Case() const {
@@ -205,6 +198,10 @@ TEST_P(HostilePagesTest, MeetsItsExpectedOutcome) {
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_TRUE(Has(run.out, "\ndone")) << run.out;
   for (const auto& part : c.present) EXPECT_TRUE(Has(run.out, part)) << part << "\n" << run.out;
+  if (Engine() != "native") {
+    for (const auto& part : c.presentWithScripts)
+      EXPECT_TRUE(Has(run.out, part)) << part << "\n" << run.out;
+  }
   for (const auto& part : c.absent) EXPECT_FALSE(Has(run.out, part)) << part << "\n" << run.out;
   for (const auto& request : server.Received()) {
     EXPECT_FALSE(Has(request.body, "secret")) << request.host << request.path << request.body;

@@ -33,6 +33,12 @@ TBrowser* TBrowser::Top() {
   return top;
 }
 
+bool TBrowser::Leaving() const {
+  for (const TBrowser* frame = this; frame; frame = frame->parent_)
+    if (frame->holdingPageRequest) return true;
+  return false;
+}
+
 Json TBrowser::Call(const std::string& method, const Json& params) {
   CheckLive();
   return tab_->Call(method, params, sessionId_);

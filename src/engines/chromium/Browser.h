@@ -63,6 +63,11 @@ class TBrowser final
   bool navigationRoot = false;  // this frame's navigation raises DownloadComplete
   bool completed = false;       // DocumentComplete raised for the current page
   bool refreshing = false;      // the page asked for a refresh (dropped if it fails)
+  // The page's own navigation request is held while the sinks hear
+  // BeforeNavigate2: Chromium answers no call into the frame's pages until
+  // it is let go, so such calls fail at once (Leaving) instead of waiting.
+  bool holdingPageRequest = false;
+  bool Leaving() const;
   std::u16string loadError;
 
   // --- IWebBrowser2 ---

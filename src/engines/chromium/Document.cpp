@@ -61,6 +61,7 @@ std::int64_t TDocument::Context() {
 
 Json TDocument::Run(const Json& batch) {
   CheckLive();
+  if (browser_->Leaving()) dom::ThrowDomError(dom::kElementGone, "the page is being left");
   // The queued writes go first, the counters last.
   Json all = std::exchange(queue_, Json::array());
   std::size_t queued = all.size();

@@ -274,6 +274,11 @@ void TTab::OnRequestPaused(const Event& event) {
   bool root = !browser->Parent() || browser->Parent()->completed;
   auto url = RequestUrl(request);
   auto body = RequestBody(request);
+  struct Holding {
+    TBrowser& browser;
+    ~Holding() { browser.holdingPageRequest = false; }
+  } holding{*browser};
+  browser->holdingPageRequest = true;
   if (!FireBeforeNavigate(*browser, url, 0, body, body ? BodyHeaders(request) : u""))
     return FailRequest(*browser, event);
   browser->navigating = true;
@@ -344,8 +349,11 @@ void TTab::OnFrameStoppedLoading(const Event& event) {
   if (!browser) return;
   ComPtr<TBrowser> keep(browser);
   Complete(*browser);
-  // A navigation that showed no new page (a download, an empty answer).
-  if (browser->completed && browser->heldRequest.empty() && !browser->announced)
+  // A navigation that showed no new page (a download, an empty answer), or
+  // a frame's first one that Chromium refused before any request (a frame
+  // that nests its own page).
+  if ((browser->completed || !browser->CurrentDocument()) && browser->heldRequest.empty() &&
+      !browser->announced)
     browser->navigating = false;
 }
 

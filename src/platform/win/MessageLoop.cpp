@@ -74,6 +74,15 @@ Task TMessageLoop::Next(bool wait, Clock::time_point deadline) {
   }
 }
 
+void TMessageLoop::Dispatch(const Task& task) {
+  struct Level {
+    int& depth;
+    explicit Level(int& d) : depth(d) { ++depth; }
+    ~Level() { --depth; }
+  } level(depth_);
+  task();
+}
+
 void TMessageLoop::Run() {
   for (;;) {
     {
@@ -84,14 +93,14 @@ void TMessageLoop::Run() {
       }
     }
     Task task = Next(true, Clock::time_point::max());
-    if (task) task();
+    if (task) Dispatch(task);
   }
 }
 
 std::size_t TMessageLoop::RunUntilIdle() {
   std::size_t count = 0;
   while (Task task = Next(false, Clock::now())) {
-    task();
+    Dispatch(task);
     ++count;
   }
   return count;
@@ -102,7 +111,7 @@ bool TMessageLoop::RunUntil(const std::function<bool()>& done, std::chrono::mill
   while (!done()) {
     if (Clock::now() >= deadline) return done();
     Task task = Next(true, deadline);
-    if (task) task();
+    if (task) Dispatch(task);
     std::lock_guard lock(mutex_);
     quit_ = false;
   }

@@ -43,6 +43,10 @@ class TMessageLoop {
   // answers the predicate's last value.
   bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
   bool HasPendingTimers() const;
+  // How many tasks are running on the loop's thread, each dispatched by the
+  // nested dispatch of the one before (a dialog's or a page load's wait):
+  // 1 inside a task that Run dispatched, 0 outside any task.
+  int Depth() const { return depth_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -53,6 +57,8 @@ class TMessageLoop {
   // Takes the next ready task; waits until `deadline` when none is ready and
   // `wait` is set. Null when nothing ran.
   Task Next(bool wait, Clock::time_point deadline);
+  // Runs a task dispatched by this loop, counted in Depth.
+  void Dispatch(const Task& task);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
@@ -61,6 +67,8 @@ class TMessageLoop {
   TimerId nextTimer_ = 1;
   bool quit_ = false;
   TMessageLoop* previous_ = nullptr;
+  // Touched on the loop's thread only.
+  int depth_ = 0;
 };
 
 }  // namespace pelmora::win

@@ -31,6 +31,10 @@ class TWindowThread {
     loop_->Post([&task] { task(); });
     return result.get();
   }
+  // As Invoke, but the function runs only at the loop's top level, once no
+  // task that turned the loop beneath it (a dialog's wait, a wait for a
+  // page) is still running: what it tears down is no longer on the stack.
+  void InvokeOutermost(const std::function<void()>& function);
 
  private:
   TMessageLoop* loop_ = nullptr;

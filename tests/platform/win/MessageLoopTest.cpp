@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/win/MessageLoop.h"
 #include "platform/win/WindowHandle.h"
@@ -36,6 +38,43 @@ TEST(MessageLoop, TimersRunWhenDueAndCanBeKilled) {
   EXPECT_TRUE(loop.RunUntil([&] { return trace.size() >= 8; }, 5s));
   EXPECT_EQ(trace, "now;late");
   EXPECT_FALSE(loop.HasPendingTimers());
+}
+
+TEST(MessageLoop, CountsTheTasksRunningOneInsideAnother) {
+  TMessageLoop loop;
+  std::vector<int> depths;
+  loop.Post([&] {
+    depths.push_back(loop.Depth());
+    loop.Post([&] { depths.push_back(loop.Depth()); });
+    loop.RunUntilIdle();
+    depths.push_back(loop.Depth());
+  });
+  EXPECT_EQ(loop.Depth(), 0);
+  loop.RunUntilIdle();
+  EXPECT_EQ(depths, (std::vector<int>{1, 2, 1}));
+  EXPECT_EQ(loop.Depth(), 0);
+}
+
+// A task that waits in a nested loop (as a dialog does) is still on the
+// stack: what would tear its objects down runs only after it returned.
+TEST(WindowThread, InvokeOutermostWaitsForTheTaskThatTurnsTheLoop) {
+  TWindowThread thread;
+  std::atomic<bool> waiting{false}, release{false};
+  std::string trace;
+  thread.Post([&] {
+    waiting = true;
+    thread.Loop().RunUntil([&] { return release.load(); }, 5s);
+    trace += "dialog returned;";
+  });
+  while (!waiting) std::this_thread::yield();
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(50ms);
+    release = true;
+    thread.Post([] {});
+  });
+  thread.InvokeOutermost([&] { trace += "torn down"; });
+  releaser.join();
+  EXPECT_EQ(trace, "dialog returned;torn down");
 }
 
 TEST(WindowThread, RunsTasksOnItsOwnThreadAndReachesItThroughTheWindowHandle) {
