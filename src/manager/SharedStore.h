@@ -37,6 +37,9 @@ struct SharedVaultKeys {
   Blob dataKey;   // sealed with the master password's key
   Blob check;     // a known text sealed with the data key
   Blob indexKey;  // sealed with the data key
+  // Goes up whenever the master password changes: a change based on an
+  // older one is refused.
+  std::int64_t keyVersion = 1;
 };
 
 class TSharedStore : public IVaultStore {
@@ -56,6 +59,7 @@ class TSharedStore : public IVaultStore {
   void Committing() override;
   bool Refresh() override;
   void RefreshKeys() override;
+  void PublishKeys(const Blob& salt, const Blob& wrappedDataKey) override;
   void Listen(std::function<void()> onChange) override;
   void StopListening() override;
 
@@ -71,19 +75,30 @@ class TSharedStore : public IVaultStore {
     std::int64_t version = 0;
   };
 
+  std::int64_t KeyVersion() const;
   void LoadKnown();
+  // The sequence number the working copy has reached.
+  void LoadSeq();
+  // A transaction that brings others' changes (and with `keys` the vault's
+  // key material) into the working copy; answers whether any came.
+  bool BringIn(bool keys);
   void SaveKnown(const std::string& name, const Known& known);
   void ForgetKnown(const std::string& name);
   Blob IdOf(const std::string& name) const;
   Blob Envelope(const VaultItem& item) const;
   VaultItem OpenEnvelope(const Blob& sealed) const;
-  // What others wrote since this copy's last sequence number.
-  std::vector<Remote> Fetch();
+  // What others wrote since this copy's last sequence number: the query, and its result read.
+  PgStatement FetchStatement();
+  // Nothing was written elsewhere that this copy has not brought in.
+  bool CaughtUp() const;
+  std::vector<Remote> Fetched(const TPgResult& result);
   void Take(const Remote& remote);
   // Keeps this machine's version of a clashing record under another name.
   void SetAside(const VaultItem& mine);
   void Publish(const std::map<std::string, VaultItem>& snapshot);
   void ListenLoop(std::function<void()> onChange);
+  // Takes note of an announcement's sequence number.
+  void Hear(const std::string& payload);
 
   TDatabase& db_;
   TPgConnection pg_;
@@ -95,6 +110,15 @@ class TSharedStore : public IVaultStore {
   std::string host_;
   std::thread listener_;
   std::atomic<bool> stopping_{false};
+  // The listener is connected (epoch_ counts its connections), and the
+  // highest sequence number it was told of.
+  std::atomic<bool> listening_{false};
+  std::atomic<std::int64_t> epoch_{0};
+  std::atomic<std::int64_t> heard_{0};
+  std::atomic<bool> keysHeard_{false};
+  // The listener's connection during which this copy last fetched everything; -1: none.
+  std::int64_t fetchingEpoch_ = -1;
+  std::int64_t fetchedEpoch_ = -1;
   int wakeFds_[2] = {-1, -1};
 };
 
