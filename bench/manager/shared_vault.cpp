@@ -3,7 +3,14 @@
 //   reaches an agent of another manager on the same vault (through that
 //   manager's socket, as a browser's agent gets it), as a ratio to a bare
 //   NOTIFY round trip (LISTEN on one connection, NOTIFY on another) on the
-//   same server in the same run. Goal: ratio <= 3.
+//   same server in the same run. Goal: ratio <= 3. A bare NOTIFY commits
+//   without flushing the server's log (it wrote nothing); a save must wait
+//   for that flush, so the same ratio is given too against the least any
+//   durable announcement costs: one row written and NOTIFY, committed.
+//   BM_SaveToChangeEvent/1 does the same with the server's log flush left
+//   out (synchronous_commit off for the vault's database), to show what
+//   everything besides that flush costs; saves are not durable there, so it
+//   is a measurement only, never a way to run a vault.
 // - BM_SaveThroughput: saves per second with 8 managers saving at once on
 //   one vault, as a ratio to one manager saving alone on it.
 #include <benchmark/benchmark.h>
@@ -69,9 +76,11 @@ void Save(manager::TManagerService& service, const std::u16string& name, int i) 
                      com::Variant(com::ByteArray{0, {static_cast<std::uint8_t>(i), 1, 2, 3}}), saved, needLogin);
 }
 
-Clock::duration BareNotify(manager::TPgConnection& listener, manager::TPgConnection& sender) {
+// From sending the batch until the listener has the notification.
+Clock::duration NotifyRoundTrip(manager::TPgConnection& listener, manager::TPgConnection& sender,
+                                std::vector<manager::PgStatement> batch) {
   auto start = Clock::now();
-  sender.Exec("NOTIFY pelmora_bench, '1'");
+  sender.Run(std::move(batch));
   for (;;) {
     pollfd fd{listener.Socket(), POLLIN, 0};
     ::poll(&fd, 1, 1000);
@@ -82,6 +91,9 @@ Clock::duration BareNotify(manager::TPgConnection& listener, manager::TPgConnect
 void BM_SaveToChangeEvent(benchmark::State& state) {
   if (auto why = test::TPostgresServer::Unavailable(); !why.empty()) return state.SkipWithError(why.c_str());
   TBench bench;
+  if (state.range(0) == 1) {
+    manager::TPgConnection(bench.server().Address()).Exec("ALTER DATABASE pelmora SET synchronous_commit = off");
+  }
   // Both managers listen for changes made elsewhere, as their daemons do.
   std::mutex hereMutex;
   Manager here = bench.Join("here");
@@ -118,10 +130,13 @@ void BM_SaveToChangeEvent(benchmark::State& state) {
 
   manager::TPgConnection listener(bench.server().Address()), sender(bench.server().Address());
   listener.Exec("LISTEN pelmora_bench");
-  Clock::duration bare{}, saving{}, event{};
+  sender.Exec("CREATE TABLE pelmora_bench(n bigint)");
+  Clock::duration bare{}, durable{}, saving{}, event{};
   int i = 0;
   for (auto _ : state) {
-    bare += BareNotify(listener, sender);
+    bare += NotifyRoundTrip(listener, sender, {{"NOTIFY pelmora_bench, '1'", {}}});
+    durable += NotifyRoundTrip(listener, sender, {{"BEGIN", {}}, {"INSERT INTO pelmora_bench VALUES(1)", {}},
+                                                  {"NOTIFY pelmora_bench, '1'", {}}, {"COMMIT", {}}});
     loop.RunUntilIdle();
     reached.reset();
     // The save runs beside the agent's thread, as on another machine.
@@ -145,9 +160,11 @@ void BM_SaveToChangeEvent(benchmark::State& state) {
   server.Stop();
   auto ms = [&](Clock::duration d) { return Seconds(d).count() * 1000 / static_cast<double>(state.iterations()); };
   state.counters["notify_round_trip_ms"] = ms(bare);
+  state.counters["durable_notify_round_trip_ms"] = ms(durable);
   state.counters["save_call_ms"] = ms(saving);
   state.counters["save_to_event_ms"] = ms(event);
   state.counters["ratio_to_bare_notify"] = Seconds(event).count() / Seconds(bare).count();
+  state.counters["ratio_to_durable_notify"] = Seconds(event).count() / Seconds(durable).count();
 }
 
 // Saves per second of `managers` managers saving `perManager` records each at once.
@@ -183,7 +200,7 @@ void BM_SaveThroughput(benchmark::State& state) {
   state.counters["ratio_eight_to_one"] = together / alone;
 }
 
-BENCHMARK(BM_SaveToChangeEvent)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_SaveToChangeEvent)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_SaveThroughput)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
