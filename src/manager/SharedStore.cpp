@@ -238,10 +238,18 @@ void TSharedStore::Began() {
   // announced with its sequence number: with none newer than this copy's,
   // there is nothing to bring in (a write landing meanwhile is met under
   // the write lock when this transaction publishes).
-  if (CaughtUp()) return;
-  auto fetch = FetchStatement();
-  auto fetched = pg_.Exec(fetch.sql, fetch.params);
-  for (const auto& remote : Fetched(fetched)) Take(remote);
+  if (!CaughtUp()) {
+    auto fetch = FetchStatement();
+    auto fetched = pg_.Exec(fetch.sql, fetch.params);
+    for (const auto& remote : Fetched(fetched)) Take(remote);
+  }
+  changesAtStart_ = RowsWritten();
+}
+
+std::int64_t TSharedStore::RowsWritten() {
+  auto s = db_.Prepare("SELECT total_changes()");
+  s.Step();
+  return s.Int(0);
 }
 
 bool TSharedStore::CaughtUp() const { return listening_ && fetchedEpoch_ == epoch_ && heard_ <= seq_; }
@@ -321,6 +329,8 @@ void TSharedStore::SetAside(const VaultItem& mine) {
 }
 
 void TSharedStore::Committing() {
+  // A transaction that only read (or only brought changes in) has nothing to publish.
+  if (RowsWritten() == changesAtStart_) return;
   auto snapshot = SnapshotItems(db_);
   if (Changes(snapshot, known_).empty()) return;
   pg_.Transaction([&] {

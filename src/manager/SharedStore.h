@@ -91,6 +91,8 @@ class TSharedStore : public IVaultStore {
   PgStatement FetchStatement();
   // Nothing was written elsewhere that this copy has not brought in.
   bool CaughtUp() const;
+  // Rows written through the working copy's connection since it opened.
+  std::int64_t RowsWritten();
   std::vector<Remote> Fetched(const TPgResult& result);
   void Take(const Remote& remote);
   // Keeps this machine's version of a clashing record under another name.
@@ -107,6 +109,7 @@ class TSharedStore : public IVaultStore {
   std::map<std::string, std::string> namesById_;
   std::int64_t seq_ = 0;
   int brought_ = 0;
+  std::int64_t changesAtStart_ = 0;  // the working copy's row writes when the transaction's body began
   std::string host_;
   std::thread listener_;
   std::atomic<bool> stopping_{false};
