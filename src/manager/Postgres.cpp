@@ -1,6 +1,5 @@
 #include "manager/Postgres.h"
 
-#include <cstring>
 
 namespace pelmora::manager {
 
@@ -153,17 +152,17 @@ void TPgConnection::Lost() {
 
 void TPgConnection::Fail(PGresult* result) {
   std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
-  const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  const char* field = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  std::string state = field ? field : "";
   PQclear(result);
   // Class 08 is a broken connection, 57P0x the server shutting down or starting.
-  bool lost = PQstatus(conn_) != CONNECTION_OK || (state && (std::strncmp(state, "08", 2) == 0 ||
-                                                             std::strncmp(state, "57P", 3) == 0));
+  bool lost = PQstatus(conn_) != CONNECTION_OK || state.rfind("08", 0) == 0 || state.rfind("57P", 0) == 0;
   if (lost) {
     Close();
     throw VaultUnreachable();
   }
   while (!message.empty() && message.back() == '\n') message.pop_back();
-  throw PostgresError("the shared vault refused a statement: " + message);
+  throw PostgresError("the shared vault refused a statement: " + message, state);
 }
 
 void TPgConnection::AbandonTransaction() {

@@ -26,7 +26,13 @@ class VaultUnreachable : public std::runtime_error {
 
 class PostgresError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit PostgresError(const std::string& message, std::string state = {})
+      : std::runtime_error(message), state_(std::move(state)) {}
+  // The server's SQLSTATE for a refused statement, else empty.
+  const std::string& state() const { return state_; }
+
+ private:
+  std::string state_;
 };
 
 using PgParam = std::variant<std::int64_t, std::string, Blob>;

@@ -33,7 +33,16 @@ CREATE SEQUENCE IF NOT EXISTS pelmora_seq;
 CREATE TABLE IF NOT EXISTS pelmora_items(id bytea PRIMARY KEY, version bigint NOT NULL, seq bigint NOT NULL,
   body bytea);
 CREATE INDEX IF NOT EXISTS pelmora_items_by_seq ON pelmora_items(seq);
+CREATE OR REPLACE FUNCTION pelmora_unchanged_since(since bigint) RETURNS void LANGUAGE plpgsql AS $f$
+BEGIN
+  IF EXISTS (SELECT 1 FROM pelmora_items WHERE seq > since) THEN
+    RAISE EXCEPTION 'the vault changed since %', since USING ERRCODE = 'PM001';
+  END IF;
+END $f$;
 )sql";
+// What pelmora_unchanged_since raises, and what calling a missing function does.
+constexpr const char* kChangedMeanwhile = "PM001";
+constexpr const char* kUndefinedFunction = "42883";
 
 Blob Hash(const Blob& bytes) {
   Blob out(crypto_generichash_BYTES);
@@ -333,6 +342,22 @@ void TSharedStore::Committing() {
   if (RowsWritten() == changesAtStart_) return;
   auto snapshot = SnapshotItems(db_);
   if (Changes(snapshot, known_).empty()) return;
+  // A copy that heard of no write newer than itself is most likely current:
+  // then the lock, the server's check that nothing came since, the writes,
+  // the announcement and the commit go in one round trip. When something
+  // did come, that transaction is rolled back and this one brings it in first.
+  if (CaughtUp()) {
+    try {
+      pg_.Transaction([&] {
+        Publish(snapshot, {{"SELECT pg_advisory_xact_lock($1)", {kWriteLock}},
+                           {"SELECT pelmora_unchanged_since($1)", {seq_}}});
+      });
+      return;
+    } catch (const PostgresError& e) {
+      // (A vault made before the check existed gets it at the next unlock.)
+      if (e.state() != kChangedMeanwhile && e.state() != kUndefinedFunction) throw;
+    }
+  }
   pg_.Transaction([&] {
     // The lock and what others wrote since, in one round trip.
     auto locked = pg_.Run({{"SELECT pg_advisory_xact_lock($1)", {kWriteLock}}, FetchStatement()});
@@ -359,11 +384,11 @@ void TSharedStore::Committing() {
       Take(remote);
     }
     // What others wrote is in the working copy now: look at it afresh.
-    Publish(remotes.empty() ? snapshot : SnapshotItems(db_));
+    Publish(remotes.empty() ? snapshot : SnapshotItems(db_), {});
   });
 }
 
-void TSharedStore::Publish(const std::map<std::string, VaultItem>& snapshot) {
+void TSharedStore::Publish(const std::map<std::string, VaultItem>& snapshot, std::vector<PgStatement> batch) {
   auto changes = Changes(snapshot, known_);
   std::vector<std::pair<std::string, std::optional<VaultItem>>> ordered(changes.begin(), changes.end());
   auto place = [](const auto& change) {
@@ -371,8 +396,8 @@ void TSharedStore::Publish(const std::map<std::string, VaultItem>& snapshot) {
   };
   std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) { return place(a) < place(b); });
   // Every write, the announcement (the change's sequence number only, never
-  // data) and the commit go in one round trip.
-  std::vector<PgStatement> batch;
+  // data) and the commit go in one round trip, after what the caller sends first.
+  std::size_t first = batch.size();
   std::vector<Blob> ids;
   for (const auto& [name, item] : ordered) {
     ids.push_back(IdOf(name));
@@ -391,9 +416,10 @@ void TSharedStore::Publish(const std::map<std::string, VaultItem>& snapshot) {
   auto results = pg_.RunAndCommit(std::move(batch));
   for (std::size_t i = 0; i < ordered.size(); ++i) {
     const auto& [name, item] = ordered[i];
-    if (results[i].Rows() == 1) seq_ = std::max(seq_, results[i].Int(0, 1));
+    const TPgResult& written = results.at(first + i);
+    if (written.Rows() == 1) seq_ = std::max(seq_, written.Int(0, 1));
     if (item) {
-      SaveKnown(name, Known{ids[i], results[i].Int(0, 0), Hash(item->body)});
+      SaveKnown(name, Known{ids[i], written.Int(0, 0), Hash(item->body)});
     } else {
       ForgetKnown(name);
     }

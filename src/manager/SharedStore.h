@@ -4,9 +4,10 @@
 // and the vault's key material (the data key wrapped by the master
 // password's key, the index key wrapped by the data key). Every write takes
 // the vault's write lock, brings in what others wrote since this copy last
-// looked, settles clashes with this transaction's own changes, writes the
-// changed items with their versions bumped and announces them (NOTIFY with
-// the change's sequence number, never data), all in one transaction.
+// looked (or has the server check that nothing came), settles clashes with
+// this transaction's own changes, writes the changed items with their
+// versions bumped and announces them (NOTIFY with the change's sequence
+// number, never data), all in one transaction.
 #include <atomic>
 #include <functional>
 #include <map>
@@ -97,7 +98,9 @@ class TSharedStore : public IVaultStore {
   void Take(const Remote& remote);
   // Keeps this machine's version of a clashing record under another name.
   void SetAside(const VaultItem& mine);
-  void Publish(const std::map<std::string, VaultItem>& snapshot);
+  // Writes the snapshot's changes, announces them and commits, after the
+  // statements given (sent in the same round trip).
+  void Publish(const std::map<std::string, VaultItem>& snapshot, std::vector<PgStatement> batch);
   void ListenLoop(std::function<void()> onChange);
   // Takes note of an announcement's sequence number.
   void Hear(const std::string& payload);
