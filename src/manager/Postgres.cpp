@@ -184,6 +184,8 @@ std::vector<std::string> TPgConnection::TakeNotifications() {
     payloads.emplace_back(note->extra);
     PQfreemem(note);
   }
+  // The server may have said goodbye (shutting down) without the read failing.
+  if (PQstatus(conn_) != CONNECTION_OK) Lost();
   return payloads;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,8 @@ using json = nlohmann::json;
 constexpr std::int64_t kWriteLock = 0x706c6d766c74;  // "plmvlt"
 constexpr const char* kChannel = "pelmora_vault";
 constexpr const char* kItemLabel = "pelmora_items.body";
+// How long after its last look a copy trusts the listener alone.
+constexpr auto kTrustListenerFor = std::chrono::seconds(5);
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS pelmora_vault(id integer PRIMARY KEY CHECK (id = 1), salt bytea NOT NULL,
@@ -226,6 +229,7 @@ std::vector<TSharedStore::Remote> TSharedStore::Fetched(const TPgResult& r) {
   }
   PutMeta(db_, "shared_seq", ToBlob(std::to_string(seq_)));
   fetchedEpoch_ = fetchingEpoch_;
+  lastLook_ = std::chrono::steady_clock::now();
   return remote;
 }
 
@@ -261,7 +265,12 @@ std::int64_t TSharedStore::RowsWritten() {
   return s.Int(0);
 }
 
-bool TSharedStore::CaughtUp() const { return listening_ && fetchedEpoch_ == epoch_ && heard_ <= seq_; }
+bool TSharedStore::CaughtUp() const {
+  // The listener is trusted for a while after each look: a connection that
+  // died without a word (a half-open one) must not keep the copy behind.
+  return listening_ && fetchedEpoch_ == epoch_ && heard_ <= seq_ &&
+         std::chrono::steady_clock::now() - lastLook_ < kTrustListenerFor;
+}
 
 bool TSharedStore::Refresh() {
   LoadSeq();
@@ -278,6 +287,7 @@ bool TSharedStore::Refresh() {
   bool keys = r.Int(0, 0) != KeyVersion();
   if (!keys && r.Text(0, 1) != "t") {
     fetchedEpoch_ = epoch;  // as good as a fetch that found nothing
+    lastLook_ = std::chrono::steady_clock::now();
     return false;
   }
   return BringIn(keys);

@@ -9,6 +9,7 @@
 // versions bumped and announces them (NOTIFY with the change's sequence
 // number, never data), all in one transaction.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -125,6 +126,7 @@ class TSharedStore : public IVaultStore {
   // The listener's connection during which this copy last fetched everything; -1: none.
   std::int64_t fetchingEpoch_ = -1;
   std::int64_t fetchedEpoch_ = -1;
+  std::chrono::steady_clock::time_point lastLook_{};  // the last fetch or look that answered
   int wakeFds_[2] = {-1, -1};
 };
 
