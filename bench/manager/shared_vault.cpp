@@ -1,9 +1,16 @@
-// The shared vault on a private PostgreSQL server (run as root: the server
-// runs as the postgres user).
-// - BM_SaveToChangeEvent: from a save on one manager until another manager
-//   on the same vault raises its change event, as a ratio to a bare NOTIFY
-//   round trip (LISTEN on one connection, NOTIFY on another) on the same
-//   server in the same run. Goal: ratio <= 3.
+// The shared vault on a private PostgreSQL server.
+// - BM_SaveToChangeEvent: from a save on one manager until the change event
+//   reaches an agent of another manager on the same vault (through that
+//   manager's socket, as a browser's agent gets it), as a ratio to a bare
+//   NOTIFY round trip (LISTEN on one connection, NOTIFY on another) on the
+//   same server in the same run. Goal: ratio <= 3. A bare NOTIFY commits
+//   without flushing the server's log (it wrote nothing); a save must wait
+//   for that flush, so the same ratio is given too against the least any
+//   durable announcement costs: one row written and NOTIFY, committed.
+//   BM_SaveToChangeEvent/1 does the same with the server's log flush left
+//   out (synchronous_commit off for the vault's database), to show what
+//   everything besides that flush costs; saves are not durable there, so it
+//   is a measurement only, never a way to run a vault.
 // - BM_SaveThroughput: saves per second with 8 managers saving at once on
 //   one vault, as a ratio to one manager saving alone on it.
 #include <benchmark/benchmark.h>
@@ -11,15 +18,20 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "common/PlmServerEvents.h"
+#include "common/PlmServerProxy.h"
+#include "manager/CallDispatcher.h"
 #include "manager/Catalogue.h"
 #include "manager/ManagerService.h"
 #include "manager/Postgres.h"
+#include "manager/SocketServer.h"
 #include "manager/Vault.h"
+#include "platform/win/MessageLoop.h"
 #include "support/PostgresServer.h"
 
 namespace {
@@ -51,6 +63,7 @@ class TBench {
     return m;
   }
   const test::TPostgresServer& server() const { return server_; }
+  const std::string& dir() const { return dir_; }
 
  private:
   test::TPostgresServer server_;
@@ -63,9 +76,11 @@ void Save(manager::TManagerService& service, const std::u16string& name, int i) 
                      com::Variant(com::ByteArray{0, {static_cast<std::uint8_t>(i), 1, 2, 3}}), saved, needLogin);
 }
 
-Clock::duration BareNotify(manager::TPgConnection& listener, manager::TPgConnection& sender) {
+// From sending the batch until the listener has the notification.
+Clock::duration NotifyRoundTrip(manager::TPgConnection& listener, manager::TPgConnection& sender,
+                                std::vector<manager::PgStatement> batch) {
   auto start = Clock::now();
-  sender.Exec("NOTIFY pelmora_bench, '1'");
+  sender.Run(std::move(batch));
   for (;;) {
     pollfd fd{listener.Socket(), POLLIN, 0};
     ::poll(&fd, 1, 1000);
@@ -76,38 +91,80 @@ Clock::duration BareNotify(manager::TPgConnection& listener, manager::TPgConnect
 void BM_SaveToChangeEvent(benchmark::State& state) {
   if (auto why = test::TPostgresServer::Unavailable(); !why.empty()) return state.SkipWithError(why.c_str());
   TBench bench;
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool seen = false;
+  if (state.range(0) == 1) {
+    manager::TPgConnection(bench.server().Address()).Exec("ALTER DATABASE pelmora SET synchronous_commit = off");
+  }
+  // Both managers listen for changes made elsewhere, as their daemons do.
+  std::mutex hereMutex;
   Manager here = bench.Join("here");
-  Manager there = bench.Join("there", [&](com::DISPID id, std::vector<com::Variant>) {
-    if (id != kDispOnDatabaseChange) return;
-    std::lock_guard lock(mutex);
-    seen = true;
-    changed.notify_all();
+  here.vault->store().Listen([&] {
+    std::lock_guard lock(hereMutex);
+    here.service->NoticeOutsideChanges();
   });
-  there.vault->store().Listen([&] { there.service->NoticeOutsideChanges(); });
+  // The other manager as its daemon runs: one socket for its agents, calls
+  // and changes from elsewhere taking turns on the service.
+  std::mutex serviceMutex;
+  manager::TSocketServer* socket = nullptr;
+  Manager there = bench.Join("there", [&](com::DISPID id, std::vector<com::Variant> args) {
+    if (socket) socket->Broadcast(id, std::move(args));
+  });
+  manager::TSocketServer server(bench.dir() + "/there.sock", [&](const Frame& call) {
+    std::lock_guard lock(serviceMutex);
+    return manager::AnswerCall(*there.service, call);
+  });
+  socket = &server;
+  server.Start();
+  there.vault->store().Listen([&] {
+    std::lock_guard lock(serviceMutex);
+    there.service->NoticeOutsideChanges();
+  });
+  // Its agent, in this thread.
+  win::TMessageLoop loop;
+  auto agent = TPlmServerProxy::Connect(bench.dir() + "/there.sock");
+  auto events = com::MakeObject<TPelmoraLibIPlmServerEvents>();
+  std::optional<Clock::time_point> reached;
+  events->OnDatabaseChange = [&] {
+    if (!reached) reached = Clock::now();
+  };
+  events->Connect(agent.query<com::IUnknown>());
+
   manager::TPgConnection listener(bench.server().Address()), sender(bench.server().Address());
   listener.Exec("LISTEN pelmora_bench");
-
-  Clock::duration bare{}, event{};
+  sender.Exec("CREATE TABLE pelmora_bench(n bigint)");
+  Clock::duration bare{}, durable{}, saving{}, event{};
   int i = 0;
   for (auto _ : state) {
-    bare += BareNotify(listener, sender);
-    {
-      std::lock_guard lock(mutex);
-      seen = false;
-    }
-    auto start = Clock::now();
-    Save(*here.service, u"card", ++i);
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return seen; });
-    event += Clock::now() - start;
+    bare += NotifyRoundTrip(listener, sender, {{"NOTIFY pelmora_bench, '1'", {}}});
+    durable += NotifyRoundTrip(listener, sender, {{"BEGIN", {}}, {"INSERT INTO pelmora_bench VALUES(1)", {}},
+                                                  {"NOTIFY pelmora_bench, '1'", {}}, {"COMMIT", {}}});
+    loop.RunUntilIdle();
+    reached.reset();
+    // The save runs beside the agent's thread, as on another machine.
+    Clock::time_point start, saved;
+    std::thread saver([&] {
+      std::lock_guard lock(hereMutex);
+      start = Clock::now();
+      Save(*here.service, u"card", ++i);
+      saved = Clock::now();
+    });
+    bool arrived = loop.RunUntil([&] { return reached.has_value(); }, std::chrono::seconds(10));
+    saver.join();
+    if (!arrived) return state.SkipWithError("the change event did not reach the other manager's agent");
+    saving += saved - start;
+    event += *reached - start;
   }
+  events->Disconnect();
   there.vault->store().StopListening();
-  state.counters["notify_round_trip_ms"] = Seconds(bare).count() * 1000 / static_cast<double>(state.iterations());
-  state.counters["save_to_event_ms"] = Seconds(event).count() * 1000 / static_cast<double>(state.iterations());
+  here.vault->store().StopListening();
+  socket = nullptr;
+  server.Stop();
+  auto ms = [&](Clock::duration d) { return Seconds(d).count() * 1000 / static_cast<double>(state.iterations()); };
+  state.counters["notify_round_trip_ms"] = ms(bare);
+  state.counters["durable_notify_round_trip_ms"] = ms(durable);
+  state.counters["save_call_ms"] = ms(saving);
+  state.counters["save_to_event_ms"] = ms(event);
   state.counters["ratio_to_bare_notify"] = Seconds(event).count() / Seconds(bare).count();
+  state.counters["ratio_to_durable_notify"] = Seconds(event).count() / Seconds(durable).count();
 }
 
 // Saves per second of `managers` managers saving `perManager` records each at once.
@@ -143,7 +200,7 @@ void BM_SaveThroughput(benchmark::State& state) {
   state.counters["ratio_eight_to_one"] = together / alone;
 }
 
-BENCHMARK(BM_SaveToChangeEvent)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_SaveToChangeEvent)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_SaveThroughput)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

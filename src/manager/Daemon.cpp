@@ -18,18 +18,6 @@
 
 namespace pelmora::manager {
 
-namespace {
-
-Frame EventFrame(com::DISPID id, std::vector<Variant> args) {
-  Frame event;
-  event.kind = FrameKind::Event;
-  event.number = id;
-  event.values = std::move(args);
-  return event;
-}
-
-}  // namespace
-
 int RunDaemon(const DaemonOptions& options) {
   // Signals are taken by the main thread only; block them before any thread starts.
   sigset_t signals;
@@ -55,7 +43,7 @@ int RunDaemon(const DaemonOptions& options) {
   };
   auto service = com::MakeObject<TManagerService>(*vault, options.dataDir, [&](com::DISPID id, std::vector<Variant> args) {
     if (id == kDispOnLogin && !args.empty()) followLogin(args.front().asBool());
-    if (server) server->Broadcast(EventFrame(id, std::move(args)));
+    if (server) server->Broadcast(id, std::move(args));
   });
   TServiceGate gate(*service);
   // Changes from other machines (a shared vault) are looked for as soon as

@@ -39,7 +39,7 @@ void AddPasswordOptions(CLI::App& command, PasswordSource& source);
 // Opens the vault and unlocks it with the master password from the source.
 std::unique_ptr<TVault> OpenUnlocked(const CommandContext& context, const PasswordSource& source);
 
-void InstallVaultCommands(CLI::App& app, CommandContext& context);   // init, serve, import, export
+void InstallVaultCommands(CLI::App& app, CommandContext& context);   // init, serve, import, export, password
 void InstallProfileCommands(CLI::App& app, CommandContext& context);  // profile ..., setting ...
 void InstallSessionCommands(CLI::App& app, CommandContext& context);  // status, lock, unlock, ui
 

@@ -26,10 +26,22 @@ class VaultUnreachable : public std::runtime_error {
 
 class PostgresError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit PostgresError(const std::string& message, std::string state = {})
+      : std::runtime_error(message), state_(std::move(state)) {}
+  // The server's SQLSTATE for a refused statement, else empty.
+  const std::string& state() const { return state_; }
+
+ private:
+  std::string state_;
 };
 
 using PgParam = std::variant<std::int64_t, std::string, Blob>;
+
+// One statement of a batch: a constant text and its bound values.
+struct PgStatement {
+  const char* sql;
+  std::vector<PgParam> params;
+};
 
 class TPgResult {
  public:
@@ -56,17 +68,26 @@ class TPgConnection {
   // Connects (again) when the connection is missing or broken.
   void Ensure();
   TPgResult Exec(const char* sql, const std::vector<PgParam>& params = {});
-  // Runs body() in one transaction; rolls back when it raises.
+  // Sends the statements together (libpq's pipeline mode) and answers their
+  // results: one round trip to the server however many there are. Raises
+  // for the first that failed; the ones after it were not run.
+  std::vector<TPgResult> Run(std::vector<PgStatement> batch);
+  // Runs the batch and commits the transaction in the same round trip.
+  std::vector<TPgResult> RunAndCommit(std::vector<PgStatement> batch);
+  // Runs body() in one transaction; rolls back when it raises. BEGIN goes
+  // with the body's first statement, COMMIT after its last unless the body
+  // committed with RunAndCommit.
   template <class Body>
   void Transaction(Body&& body) {
-    Exec("BEGIN");
-    inTransaction_ = true;
+    Ensure();
+    inTransaction_ = beginPending_ = true;
+    committed_ = false;
     try {
       body();
-      Exec("COMMIT");
-      inTransaction_ = false;
+      if (!committed_ && !beginPending_) Exec("COMMIT");
+      inTransaction_ = beginPending_ = false;
     } catch (...) {
-      inTransaction_ = false;
+      inTransaction_ = beginPending_ = false;
       AbandonTransaction();
       throw;
     }
@@ -81,10 +102,14 @@ class TPgConnection {
  private:
   void AbandonTransaction();
   [[noreturn]] void Fail(PGresult* result);
+  // The connection cannot go on (a batch broke off midway).
+  [[noreturn]] void Lost();
 
   std::string address_;
   PGconn* conn_ = nullptr;
   bool inTransaction_ = false;  // a lost connection must not be replaced midway
+  bool beginPending_ = false;   // BEGIN goes with the transaction's first statement
+  bool committed_ = false;
 };
 
 }  // namespace pelmora::manager

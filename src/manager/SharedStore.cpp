@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -22,16 +24,28 @@ using json = nlohmann::json;
 constexpr std::int64_t kWriteLock = 0x706c6d766c74;  // "plmvlt"
 constexpr const char* kChannel = "pelmora_vault";
 constexpr const char* kItemLabel = "pelmora_items.body";
+// How long after its last look a copy trusts the listener alone.
+constexpr auto kTrustListenerFor = std::chrono::seconds(5);
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS pelmora_vault(id integer PRIMARY KEY CHECK (id = 1), salt bytea NOT NULL,
   kdf_ops bigint NOT NULL, kdf_mem bigint NOT NULL, data_key bytea NOT NULL, check_value bytea NOT NULL,
   index_key bytea NOT NULL);
+ALTER TABLE pelmora_vault ADD COLUMN IF NOT EXISTS key_version bigint NOT NULL DEFAULT 1;
 CREATE SEQUENCE IF NOT EXISTS pelmora_seq;
 CREATE TABLE IF NOT EXISTS pelmora_items(id bytea PRIMARY KEY, version bigint NOT NULL, seq bigint NOT NULL,
   body bytea);
 CREATE INDEX IF NOT EXISTS pelmora_items_by_seq ON pelmora_items(seq);
+CREATE OR REPLACE FUNCTION pelmora_unchanged_since(since bigint) RETURNS void LANGUAGE plpgsql AS $f$
+BEGIN
+  IF EXISTS (SELECT 1 FROM pelmora_items WHERE seq > since) THEN
+    RAISE EXCEPTION 'the vault changed since %', since USING ERRCODE = 'PM001';
+  END IF;
+END $f$;
 )sql";
+// What pelmora_unchanged_since raises, and what calling a missing function does.
+constexpr const char* kChangedMeanwhile = "PM001";
+constexpr const char* kUndefinedFunction = "42883";
 
 Blob Hash(const Blob& bytes) {
   Blob out(crypto_generichash_BYTES);
@@ -89,10 +103,10 @@ std::optional<SharedVaultKeys> TSharedStore::ReadKeys() {
     pg_.Exec("SELECT pg_advisory_xact_lock($1)", {kWriteLock});
     pg_.Exec(kSchema);
   });
-  auto r = pg_.Exec("SELECT salt, kdf_ops, kdf_mem, data_key, check_value, index_key FROM pelmora_vault");
+  auto r = pg_.Exec("SELECT salt, kdf_ops, kdf_mem, data_key, check_value, index_key, key_version FROM pelmora_vault");
   if (r.Rows() == 0) return std::nullopt;
   return SharedVaultKeys{r.Bytes(0, 0), static_cast<std::uint64_t>(r.Int(0, 1)), static_cast<std::uint64_t>(r.Int(0, 2)),
-                         r.Bytes(0, 3), r.Bytes(0, 4), r.Bytes(0, 5)};
+                         r.Bytes(0, 3), r.Bytes(0, 4), r.Bytes(0, 5), r.Int(0, 6)};
 }
 
 bool TSharedStore::CreateVault(const SharedVaultKeys& k) {
@@ -111,6 +125,26 @@ void TSharedStore::RefreshKeys() {
   PutMeta(db_, "kdf_mem", ToBlob(std::to_string(keys->kdfMem)));
   PutMeta(db_, "data_key", keys->dataKey);
   PutMeta(db_, "check", keys->check);
+  PutMeta(db_, "key_version", ToBlob(std::to_string(keys->keyVersion)));
+}
+
+std::int64_t TSharedStore::KeyVersion() const {
+  auto version = FindMeta(db_, "key_version");
+  return version ? std::stoll(FromBlob(*version)) : 0;
+}
+
+void TSharedStore::PublishKeys(const Blob& salt, const Blob& wrappedDataKey) {
+  pg_.Transaction([&] {
+    auto r = pg_.Exec(
+        "UPDATE pelmora_vault SET salt = $1, data_key = $2, key_version = key_version + 1 "
+        "WHERE id = 1 AND key_version = $3 RETURNING key_version",
+        {salt, wrappedDataKey, KeyVersion()});
+    if (r.Rows() != 1) {
+      throw VaultConflict("the master password was changed on another machine meanwhile; nothing was changed here");
+    }
+    PutMeta(db_, "key_version", ToBlob(r.Text(0, 0)));
+    pg_.RunAndCommit({{"SELECT pg_notify($1, 'keys')", {std::string(kChannel)}}});
+  });
 }
 
 Blob TSharedStore::IdOf(const std::string& name) const {
@@ -142,8 +176,16 @@ void TSharedStore::LoadKnown() {
     known_[s.Text(0)] = Known{s.BlobAt(1), s.Int(2), s.BlobAt(3)};
     namesById_[AsKey(s.BlobAt(1))] = s.Text(0);
   }
+  LoadSeq();
+}
+
+void TSharedStore::LoadSeq() {
   auto seq = FindMeta(db_, "shared_seq");
-  seq_ = seq ? std::stoll(FromBlob(*seq)) : 0;
+  std::int64_t stored = seq ? std::stoll(FromBlob(*seq)) : 0;
+  // Not where the last transaction left it: that one was rolled back, or
+  // another process wrote the copy. Fetch again rather than trust the count.
+  if (stored != seq_) fetchedEpoch_ = -1;
+  seq_ = stored;
 }
 
 void TSharedStore::SaveKnown(const std::string& name, const Known& known) {
@@ -165,8 +207,14 @@ void TSharedStore::ForgetKnown(const std::string& name) {
   }
 }
 
-std::vector<TSharedStore::Remote> TSharedStore::Fetch() {
-  auto r = pg_.Exec("SELECT id, version, seq, body FROM pelmora_items WHERE seq > $1 ORDER BY seq", {seq_});
+PgStatement TSharedStore::FetchStatement() {
+  // A fetch that starts while the listener listens sees every write made
+  // before it began listening; every later one is announced.
+  fetchingEpoch_ = listening_ ? epoch_.load() : -1;
+  return {"SELECT id, version, seq, body FROM pelmora_items WHERE seq > $1 ORDER BY seq", {seq_}};
+}
+
+std::vector<TSharedStore::Remote> TSharedStore::Fetched(const TPgResult& r) {
   std::vector<Remote> remote;
   for (int row = 0; row < r.Rows(); ++row) {
     seq_ = std::max(seq_, r.Int(row, 2));
@@ -180,6 +228,8 @@ std::vector<TSharedStore::Remote> TSharedStore::Fetch() {
     remote.push_back({ItemName(item.kind, item.key), std::move(item), r.Int(row, 1)});
   }
   PutMeta(db_, "shared_seq", ToBlob(std::to_string(seq_)));
+  fetchedEpoch_ = fetchingEpoch_;
+  lastLook_ = std::chrono::steady_clock::now();
   return remote;
 }
 
@@ -197,15 +247,66 @@ void TSharedStore::Take(const Remote& remote) {
 void TSharedStore::Began() {
   LoadKnown();
   brought_ = 0;
-  for (const auto& remote : Fetch()) Take(remote);
+  // While the listener is connected, every write made elsewhere is
+  // announced with its sequence number: with none newer than this copy's,
+  // there is nothing to bring in (a write landing meanwhile is met under
+  // the write lock when this transaction publishes).
+  if (!CaughtUp()) {
+    auto fetch = FetchStatement();
+    auto fetched = pg_.Exec(fetch.sql, fetch.params);
+    for (const auto& remote : Fetched(fetched)) Take(remote);
+  }
+  changesAtStart_ = RowsWritten();
+}
+
+std::int64_t TSharedStore::RowsWritten() {
+  auto s = db_.Prepare("SELECT total_changes()");
+  s.Step();
+  return s.Int(0);
+}
+
+bool TSharedStore::CaughtUp() const {
+  // The listener is trusted for a while after each look: a connection that
+  // died without a word (a half-open one) must not keep the copy behind.
+  return listening_ && fetchedEpoch_ == epoch_ && heard_ <= seq_ &&
+         std::chrono::steady_clock::now() - lastLook_ < kTrustListenerFor;
 }
 
 bool TSharedStore::Refresh() {
-  // A look without the working copy's write lock first: most calls find nothing new.
-  auto seq = FindMeta(db_, "shared_seq");
-  std::int64_t since = seq ? std::stoll(FromBlob(*seq)) : 0;
-  if (pg_.Exec("SELECT 1 FROM pelmora_items WHERE seq > $1 LIMIT 1", {since}).Rows() == 0) return false;
-  db_.Transaction([] {});
+  LoadSeq();
+  if (CaughtUp() && !keysHeard_) return false;  // nothing new anywhere: not even a look
+  // Told of a newer write, the transaction's start brings it in at once.
+  if (listening_ && fetchedEpoch_ == epoch_ && !keysHeard_) return BringIn(false);
+  // Else a look first, without the working copy's write lock: most find nothing new.
+  keysHeard_ = false;
+  std::int64_t epoch = listening_ ? epoch_.load() : -1;
+  auto r = pg_.Exec("SELECT key_version, EXISTS(SELECT 1 FROM pelmora_items WHERE seq > $1) FROM pelmora_vault", {seq_});
+  if (r.Rows() == 0) throw PostgresError("the shared vault at the configured address is gone");
+  // A master password changed elsewhere counts here from now on, even if the
+  // server is away at the next unlock.
+  bool keys = r.Int(0, 0) != KeyVersion();
+  if (!keys && r.Text(0, 1) != "t") {
+    fetchedEpoch_ = epoch;  // as good as a fetch that found nothing
+    lastLook_ = std::chrono::steady_clock::now();
+    return false;
+  }
+  return BringIn(keys);
+}
+
+bool TSharedStore::BringIn(bool keys) {
+  // All this transaction writes is on the server already: the working copy
+  // need not wait for the disk (in WAL mode a lost tail is still a whole
+  // copy, and brings the same changes in again).
+  db_.Exec("PRAGMA synchronous=NORMAL");
+  try {
+    db_.Transaction([&] {
+      if (keys) RefreshKeys();
+    });
+  } catch (...) {
+    db_.Exec("PRAGMA synchronous=FULL");
+    throw;
+  }
+  db_.Exec("PRAGMA synchronous=FULL");
   return brought_ > 0;
 }
 
@@ -247,12 +348,31 @@ void TSharedStore::SetAside(const VaultItem& mine) {
 }
 
 void TSharedStore::Committing() {
+  // A transaction that only read (or only brought changes in) has nothing to publish.
+  if (RowsWritten() == changesAtStart_) return;
   auto snapshot = SnapshotItems(db_);
   if (Changes(snapshot, known_).empty()) return;
+  // A copy that heard of no write newer than itself is most likely current:
+  // then the lock, the server's check that nothing came since, the writes,
+  // the announcement and the commit go in one round trip. When something
+  // did come, that transaction is rolled back and this one brings it in first.
+  if (CaughtUp()) {
+    try {
+      pg_.Transaction([&] {
+        Publish(snapshot, {{"SELECT pg_advisory_xact_lock($1)", {kWriteLock}},
+                           {"SELECT pelmora_unchanged_since($1)", {seq_}}});
+      });
+      return;
+    } catch (const PostgresError& e) {
+      // (A vault made before the check existed gets it at the next unlock.)
+      if (e.state() != kChangedMeanwhile && e.state() != kUndefinedFunction) throw;
+    }
+  }
   pg_.Transaction([&] {
-    pg_.Exec("SELECT pg_advisory_xact_lock($1)", {kWriteLock});
+    // The lock and what others wrote since, in one round trip.
+    auto locked = pg_.Run({{"SELECT pg_advisory_xact_lock($1)", {kWriteLock}}, FetchStatement()});
     auto mine = Changes(snapshot, known_);
-    auto remotes = Fetch();
+    auto remotes = Fetched(locked.at(1));
     std::vector<Remote> clashing;
     for (auto& remote : remotes) {
       auto it = mine.find(remote.name);
@@ -274,39 +394,47 @@ void TSharedStore::Committing() {
       Take(remote);
     }
     // What others wrote is in the working copy now: look at it afresh.
-    Publish(remotes.empty() ? snapshot : SnapshotItems(db_));
+    Publish(remotes.empty() ? snapshot : SnapshotItems(db_), {});
   });
 }
 
-void TSharedStore::Publish(const std::map<std::string, VaultItem>& snapshot) {
+void TSharedStore::Publish(const std::map<std::string, VaultItem>& snapshot, std::vector<PgStatement> batch) {
   auto changes = Changes(snapshot, known_);
   std::vector<std::pair<std::string, std::optional<VaultItem>>> ordered(changes.begin(), changes.end());
   auto place = [](const auto& change) {
     return std::make_pair(Rank(change.first[0]), change.second ? change.second->order : 0);
   };
   std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) { return place(a) < place(b); });
+  // Every write, the announcement (the change's sequence number only, never
+  // data) and the commit go in one round trip, after what the caller sends first.
+  std::size_t first = batch.size();
+  std::vector<Blob> ids;
   for (const auto& [name, item] : ordered) {
-    Blob id = IdOf(name);
+    ids.push_back(IdOf(name));
     if (!item) {
-      auto r = pg_.Exec(
-          "UPDATE pelmora_items SET version = version + 1, seq = nextval('pelmora_seq'), body = NULL "
-          "WHERE id = $1 RETURNING seq",
-          {id});
-      if (r.Rows() == 1) seq_ = std::max(seq_, r.Int(0, 0));
-      ForgetKnown(name);
-      continue;
+      batch.push_back({"UPDATE pelmora_items SET version = version + 1, seq = nextval('pelmora_seq'), body = NULL "
+                       "WHERE id = $1 RETURNING version, seq",
+                       {ids.back()}});
+    } else {
+      batch.push_back({"INSERT INTO pelmora_items(id, version, seq, body) VALUES($1, 1, nextval('pelmora_seq'), $2) "
+                       "ON CONFLICT (id) DO UPDATE SET version = pelmora_items.version + 1, seq = excluded.seq, "
+                       "body = excluded.body RETURNING version, seq",
+                       {ids.back(), Envelope(*item)}});
     }
-    auto r = pg_.Exec(
-        "INSERT INTO pelmora_items(id, version, seq, body) VALUES($1, 1, nextval('pelmora_seq'), $2) "
-        "ON CONFLICT (id) DO UPDATE SET version = pelmora_items.version + 1, seq = excluded.seq, body = excluded.body "
-        "RETURNING version, seq",
-        {id, Envelope(*item)});
-    seq_ = std::max(seq_, r.Int(0, 1));
-    SaveKnown(name, Known{id, r.Int(0, 0), Hash(item->body)});
+  }
+  batch.push_back({"SELECT pg_notify($1, (SELECT max(seq) FROM pelmora_items)::text)", {std::string(kChannel)}});
+  auto results = pg_.RunAndCommit(std::move(batch));
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    const auto& [name, item] = ordered[i];
+    const TPgResult& written = results.at(first + i);
+    if (written.Rows() == 1) seq_ = std::max(seq_, written.Int(0, 1));
+    if (item) {
+      SaveKnown(name, Known{ids[i], written.Int(0, 0), Hash(item->body)});
+    } else {
+      ForgetKnown(name);
+    }
   }
   PutMeta(db_, "shared_seq", ToBlob(std::to_string(seq_)));
-  // The announcement carries the change's sequence number only.
-  pg_.Exec("SELECT pg_notify($1, $2)", {std::string(kChannel), std::to_string(seq_)});
 }
 
 void TSharedStore::Listen(std::function<void()> onChange) {
@@ -326,6 +454,16 @@ void TSharedStore::StopListening() {
   wakeFds_[0] = wakeFds_[1] = -1;
 }
 
+void TSharedStore::Hear(const std::string& payload) {
+  // Writes announce their sequence number; a new master password says "keys".
+  if (payload == "keys") keysHeard_ = true;
+  char* end = nullptr;
+  long long seq = std::strtoll(payload.c_str(), &end, 10);
+  if (end == payload.c_str() || *end) return;
+  for (auto known = heard_.load(); seq > known && !heard_.compare_exchange_weak(known, seq);) {
+  }
+}
+
 void TSharedStore::ListenLoop(std::function<void()> onChange) {
   TPgConnection conn(pg_.address());
   auto wait = [&](int fd, int timeoutMs) {
@@ -335,17 +473,24 @@ void TSharedStore::ListenLoop(std::function<void()> onChange) {
   while (!stopping_) {
     try {
       conn.Exec("LISTEN pelmora_vault");
+      ++epoch_;
+      listening_ = true;
       onChange();  // catch up on what was written while not listening
       while (!stopping_) {
         wait(conn.Socket(), -1);
         if (stopping_) break;
-        if (!conn.TakeNotifications().empty()) onChange();
+        auto notes = conn.TakeNotifications();
+        if (notes.empty()) continue;
+        for (const auto& payload : notes) Hear(payload);
+        onChange();
       }
     } catch (const std::exception&) {
+      listening_ = false;
       conn.Close();
       wait(-1, 500);  // the server is away: look again shortly
     }
   }
+  listening_ = false;
 }
 
 }  // namespace pelmora::manager

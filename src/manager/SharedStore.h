@@ -4,10 +4,12 @@
 // and the vault's key material (the data key wrapped by the master
 // password's key, the index key wrapped by the data key). Every write takes
 // the vault's write lock, brings in what others wrote since this copy last
-// looked, settles clashes with this transaction's own changes, writes the
-// changed items with their versions bumped and announces them (NOTIFY with
-// the change's sequence number, never data), all in one transaction.
+// looked (or has the server check that nothing came), settles clashes with
+// this transaction's own changes, writes the changed items with their
+// versions bumped and announces them (NOTIFY with the change's sequence
+// number, never data), all in one transaction.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +39,9 @@ struct SharedVaultKeys {
   Blob dataKey;   // sealed with the master password's key
   Blob check;     // a known text sealed with the data key
   Blob indexKey;  // sealed with the data key
+  // Goes up whenever the master password changes: a change based on an
+  // older one is refused.
+  std::int64_t keyVersion = 1;
 };
 
 class TSharedStore : public IVaultStore {
@@ -56,6 +61,7 @@ class TSharedStore : public IVaultStore {
   void Committing() override;
   bool Refresh() override;
   void RefreshKeys() override;
+  void PublishKeys(const Blob& salt, const Blob& wrappedDataKey) override;
   void Listen(std::function<void()> onChange) override;
   void StopListening() override;
 
@@ -71,19 +77,34 @@ class TSharedStore : public IVaultStore {
     std::int64_t version = 0;
   };
 
+  std::int64_t KeyVersion() const;
   void LoadKnown();
+  // The sequence number the working copy has reached.
+  void LoadSeq();
+  // A transaction that brings others' changes (and with `keys` the vault's
+  // key material) into the working copy; answers whether any came.
+  bool BringIn(bool keys);
   void SaveKnown(const std::string& name, const Known& known);
   void ForgetKnown(const std::string& name);
   Blob IdOf(const std::string& name) const;
   Blob Envelope(const VaultItem& item) const;
   VaultItem OpenEnvelope(const Blob& sealed) const;
-  // What others wrote since this copy's last sequence number.
-  std::vector<Remote> Fetch();
+  // What others wrote since this copy's last sequence number: the query, and its result read.
+  PgStatement FetchStatement();
+  // Nothing was written elsewhere that this copy has not brought in.
+  bool CaughtUp() const;
+  // Rows written through the working copy's connection since it opened.
+  std::int64_t RowsWritten();
+  std::vector<Remote> Fetched(const TPgResult& result);
   void Take(const Remote& remote);
   // Keeps this machine's version of a clashing record under another name.
   void SetAside(const VaultItem& mine);
-  void Publish(const std::map<std::string, VaultItem>& snapshot);
+  // Writes the snapshot's changes, announces them and commits, after the
+  // statements given (sent in the same round trip).
+  void Publish(const std::map<std::string, VaultItem>& snapshot, std::vector<PgStatement> batch);
   void ListenLoop(std::function<void()> onChange);
+  // Takes note of an announcement's sequence number.
+  void Hear(const std::string& payload);
 
   TDatabase& db_;
   TPgConnection pg_;
@@ -92,9 +113,20 @@ class TSharedStore : public IVaultStore {
   std::map<std::string, std::string> namesById_;
   std::int64_t seq_ = 0;
   int brought_ = 0;
+  std::int64_t changesAtStart_ = 0;  // the working copy's row writes when the transaction's body began
   std::string host_;
   std::thread listener_;
   std::atomic<bool> stopping_{false};
+  // The listener is connected (epoch_ counts its connections), and the
+  // highest sequence number it was told of.
+  std::atomic<bool> listening_{false};
+  std::atomic<std::int64_t> epoch_{0};
+  std::atomic<std::int64_t> heard_{0};
+  std::atomic<bool> keysHeard_{false};
+  // The listener's connection during which this copy last fetched everything; -1: none.
+  std::int64_t fetchingEpoch_ = -1;
+  std::int64_t fetchedEpoch_ = -1;
+  std::chrono::steady_clock::time_point lastLook_{};  // the last fetch or look that answered
   int wakeFds_[2] = {-1, -1};
 };
 

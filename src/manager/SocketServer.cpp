@@ -110,7 +110,11 @@ void TSocketServer::Reap() {
   }
 }
 
-void TSocketServer::Broadcast(const Frame& event) {
+void TSocketServer::Broadcast(std::int32_t number, std::vector<com::Variant> values) {
+  Frame event;
+  event.kind = FrameKind::Event;
+  event.number = number;
+  event.values = std::move(values);
   std::lock_guard lock(mutex_);
   for (const auto& client : clients_) {
     if (!client->done && !client->channel.Send(event)) client->channel.Shutdown();

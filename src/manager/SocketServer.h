@@ -29,8 +29,8 @@ class TSocketServer {
   // by systemd's socket activation, it accepts on the socket passed on
   // instead (LISTEN_FDS), and leaves it in place at the end.
   void Start();
-  // Sends an event frame to every connected client.
-  void Broadcast(const Frame& event);
+  // Sends an event (its member number and arguments) to every connected client.
+  void Broadcast(std::int32_t number, std::vector<com::Variant> values);
   // Whether it accepts on a socket systemd passed on.
   bool Activated() const { return activated_; }
   // Stops accepting, disconnects every client and removes the socket.

@@ -101,6 +101,7 @@ std::unique_ptr<TVault> TVault::CreateShared(const std::string& path, const std:
       PutMeta(d, "kdf_mem", NumberBlob(keys->kdfMem));
       PutMeta(d, "data_key", keys->dataKey);
       PutMeta(d, "check", keys->check);
+      PutMeta(d, "key_version", NumberBlob(static_cast<std::uint64_t>(keys->keyVersion)));
     });
     if (!vault->Unlock(password)) throw std::runtime_error("Wrong password");
     Blob indexKey = vault->OpenBytes(keys->indexKey, kIndexKeyLabel);
@@ -155,18 +156,50 @@ std::unique_ptr<TVaultKey> TVault::Derive(const std::string& password) {
   return dataKey;
 }
 
+void TVault::RefreshKeys() {
+  if (!address_.empty()) db_->Transaction([&] { store_->RefreshKeys(); });
+}
+
+std::unique_ptr<TVaultKey> TVault::Verify(const std::string& password) {
+  auto key = Derive(password);
+  if (!key) return nullptr;
+  auto check = Unseal(*key, GetMeta(*db_, "check"), kCheckLabel);
+  if (!check || FromBlob(*check) != kCheckText) return nullptr;
+  return key;
+}
+
 bool TVault::Unlock(const std::string& password) {
   // A master password changed on another machine counts here too; while the
   // shared vault cannot be reached, the copy's own keys still unlock.
   try {
-    if (!address_.empty()) db_->Transaction([&] { store_->RefreshKeys(); });
+    RefreshKeys();
   } catch (const VaultUnreachable&) {
   }
-  auto key = Derive(password);
+  auto key = Verify(password);
   if (!key) return false;
-  auto check = Unseal(*key, GetMeta(*db_, "check"), kCheckLabel);
-  if (!check || FromBlob(*check) != kCheckText) return false;
   key_ = std::move(key);
+  return true;
+}
+
+bool TVault::ChangePassword(const std::string& current, const std::string& replacement) {
+  if (replacement.empty()) throw std::runtime_error("the master password must not be empty");
+  // Checked against the key material the vault holds now: the server must be reachable.
+  RefreshKeys();
+  auto dataKey = Verify(current);
+  if (!dataKey) return false;
+  // A vault that began as one file sealed its content with the first
+  // password's key: that key becomes its data key, wrapped from now on.
+  KdfCost cost{BlobNumber(GetMeta(*db_, "kdf_ops")), BlobNumber(GetMeta(*db_, "kdf_mem"))};
+  Blob salt = RandomSalt();
+  auto wrapping = DeriveKey(replacement, salt, cost);
+  Blob plain = KeyBytes(*dataKey);
+  Blob wrapped = Seal(*wrapping, plain, kDataKeyLabel);
+  sodium_memzero(plain.data(), plain.size());
+  db_->Transaction([&] {
+    store_->PublishKeys(salt, wrapped);
+    PutMeta(*db_, "salt", salt);
+    PutMeta(*db_, "data_key", wrapped);
+  });
   return true;
 }
 

@@ -36,6 +36,11 @@ class TVault {
   // False for a wrong password (the vault stays as it was).
   bool Unlock(const std::string& password);
   void Lock();
+  // Wraps the vault's data key under the new password's key, once for every
+  // machine on a shared vault; the content is not sealed again (the data
+  // key stays). False for a wrong current password, changing nothing. The
+  // vault stays locked or unlocked as it was.
+  bool ChangePassword(const std::string& current, const std::string& replacement);
   bool Unlocked() const { return key_ != nullptr; }
 
   // Raise VaultLocked while locked; Open raises for a value that does not
@@ -57,7 +62,11 @@ class TVault {
   TVault(std::string path, std::unique_ptr<TDatabase> db);
   // The vault's key for a password, nullptr when the password is wrong.
   std::unique_ptr<TVaultKey> Derive(const std::string& password);
+  // Derive, answering nullptr too when the key does not open the vault's check value.
+  std::unique_ptr<TVaultKey> Verify(const std::string& password);
   void AttachStore(std::unique_ptr<IVaultStore> store);
+  // Brings a master password changed on another machine into the working copy.
+  void RefreshKeys();
 
   std::string path_;
   std::string address_;

@@ -1,4 +1,4 @@
-// init, serve, import and export: the subcommands that work on the vault file.
+// init, serve, import, export and password: the subcommands that work on the vault file.
 #include <sys/stat.h>
 
 #include <fcntl.h>
@@ -20,6 +20,7 @@ namespace {
 
 struct VaultOptions {
   PasswordSource password;
+  PasswordSource newPassword;
   std::uint64_t kdfOps = 0;
   std::uint64_t kdfMemKib = 0;
   bool unlock = false;
@@ -103,6 +104,28 @@ void Export(CommandContext& context, const VaultOptions& options) {
   ::close(fd);
 }
 
+void ChangePassword(const CommandContext& context, const VaultOptions& options) {
+  auto vault = TVault::Open(context.vaultPath);
+  std::string current = ReadPassword(options.password, "Master password: ", false);
+  std::string replacement;
+  bool changed = false;
+  auto wipe = [&] {
+    std::fill(current.begin(), current.end(), '\0');
+    std::fill(replacement.begin(), replacement.end(), '\0');
+  };
+  try {
+    replacement = ReadPassword(options.newPassword, "New master password: ", true);
+    changed = vault->ChangePassword(current, replacement);
+  } catch (...) {
+    wipe();
+    throw;
+  }
+  wipe();
+  if (!changed) throw CommandFailure("Wrong password");
+  std::printf(vault->address().empty() ? "changed the master password\n"
+                                        : "changed the master password of the shared vault, for every machine\n");
+}
+
 }  // namespace
 
 std::unique_ptr<TVault> OpenUnlocked(const CommandContext& context, const PasswordSource& source) {
@@ -144,6 +167,14 @@ void InstallVaultCommands(CLI::App& app, CommandContext& context) {
   import->add_option("file", options->file, "JSON file")->required();
   AddPasswordOptions(*import, options->password);
   import->callback([&context, options] { Import(context, *options); });
+
+  auto* password = app.add_subcommand("password", "Change the master password (on a shared vault, for every machine)");
+  AddPasswordOptions(*password, options->password);
+  password->add_option("--new-password-file", options->newPassword.file,
+                       "Read the new master password from the first line of FILE");
+  password->add_option("--new-password-fd", options->newPassword.fd,
+                       "Read the new master password from an open file descriptor");
+  password->callback([&context, options] { ChangePassword(context, *options); });
 
   auto* exportCommand = app.add_subcommand("export", "Write the vault's content as JSON (values in the clear)");
   exportCommand->add_option("file", options->file, "JSON file to write (mode 0600), or - for standard output")->required();

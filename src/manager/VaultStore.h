@@ -20,6 +20,11 @@ class IVaultStore : public ITransactionHooks {
   // Copies the key material kept with the vault into the working copy
   // before an unlock, so that a master password changed elsewhere counts.
   virtual void RefreshKeys() = 0;
+  // Keeps the data key wrapped anew (a new master password) with the vault,
+  // for every machine; runs inside a transaction of the working copy, which
+  // holds the new key material too once it commits. Raises, changing
+  // nothing, when the key material changed elsewhere since this copy read it.
+  virtual void PublishKeys(const Blob& salt, const Blob& wrappedDataKey) = 0;
   // Calls onChange, on a thread of its own, whenever the vault changed
   // elsewhere (and after a lost connection came back).
   virtual void Listen(std::function<void()> onChange) = 0;
@@ -34,6 +39,7 @@ class TFileStore : public IVaultStore {
   void Committing() override {}
   bool Refresh() override { return false; }
   void RefreshKeys() override {}
+  void PublishKeys(const Blob&, const Blob&) override {}
   void Listen(std::function<void()>) override {}
   void StopListening() override {}
 };

@@ -195,6 +195,32 @@ TEST_F(SharedVaultTest, AManagerKilledMidSaveLeavesTheVaultWhole) {
   EXPECT_EQ(Export(*first_), Export(*second_));
 }
 
+TEST_F(SharedVaultTest, AMasterPasswordChangedOnOneIsNeededOnTheOtherAtItsNextUnlock) {
+  first_->StartDaemon(true);
+  second_->StartDaemon(true);
+  auto there = second_->Connect();
+  SaveMail(*first_->Connect(), u"kept", Bytes({7}));
+  std::string replacement = first_->WriteFile("new-password", "a brand new horse\n");
+  auto change = [&](const std::string& current) {
+    return first_->Run({"password", "--password-file", current, "--new-password-file", replacement});
+  };
+  auto wrong = change(first_->WriteFile("wrong", "not it\n"));
+  EXPECT_NE(wrong.exitCode, 0);
+  EXPECT_NE(wrong.err.find("Wrong password"), std::string::npos) << wrong.err;
+  auto changed = change(first_->passwordFile());
+  ASSERT_EQ(changed.exitCode, 0) << changed.err;
+  EXPECT_NE(changed.out.find("for every machine"), std::string::npos) << changed.out;
+
+  // The other manager stays unlocked; its next unlock needs the new password.
+  EXPECT_EQ(FetchMail(*there, u"kept"), Bytes({7}));
+  auto old = second_->Run({"export", "-", "--password-file", second_->passwordFile()});
+  EXPECT_NE(old.exitCode, 0);
+  EXPECT_NE(old.err.find("Wrong password"), std::string::npos) << old.err;
+  there->Logout();
+  there->Login(u"a brand new horse");
+  EXPECT_EQ(FetchMail(*there, u"kept"), Bytes({7}));
+}
+
 TEST_F(SharedVaultTest, AServerRestartIsOneClearErrorThenEverythingGoesOn) {
   first_->StartDaemon(true);
   second_->StartDaemon(true);

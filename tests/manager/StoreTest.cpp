@@ -181,6 +181,48 @@ TEST_P(StoreTest, AReopenedCopyKeepsEverythingAndTheMasterPassword) {
   EXPECT_EQ(service->Export(), before);
 }
 
+TEST_P(StoreTest, ANewMasterPasswordIsTheOneEveryCopyNeeds) {
+  first_->service->Import(kDocument);
+  Follow();
+  json before = first_->service->Export();
+  manager::TVault& here = *first_->vault;
+  EXPECT_FALSE(here.ChangePassword("not the password", "new horse"));
+  EXPECT_THROW(here.ChangePassword(kServicePassword, ""), std::runtime_error);
+  ASSERT_TRUE(here.ChangePassword(kServicePassword, "new horse"));
+  EXPECT_TRUE(here.Unlocked());
+  EXPECT_EQ(first_->service->Export(), before);
+
+  // The other copy learns of it as of any change, and from then on needs
+  // the new password even while the shared vault cannot be reached.
+  Follow();
+  if (Shared()) server_->Stop();
+  manager::TVault& there = *second_->vault;
+  there.Lock();
+  EXPECT_FALSE(there.Unlock(kServicePassword));
+  ASSERT_TRUE(there.Unlock("new horse"));
+  EXPECT_EQ(second_->service->Export(), before);
+
+  std::string path = here.path();
+  first_.reset();
+  auto reopened = manager::TVault::Open(path);
+  EXPECT_FALSE(reopened->Unlock(kServicePassword));
+  EXPECT_TRUE(reopened->Unlock("new horse"));
+}
+
+// The second machine read the vault's keys before the first changed the
+// master password: its own change, based on the old keys, is refused.
+TEST_P(StoreTest, TwoMasterPasswordChangesAtOnceDoNotLoseOne) {
+  if (!Shared()) GTEST_SKIP() << "one file has one writer at a time";
+  ASSERT_TRUE(first_->vault->ChangePassword(kServicePassword, "first's"));
+  manager::TVault& there = *second_->vault;
+  EXPECT_THROW(there.db().Transaction([&] { there.store().PublishKeys(manager::RandomSalt(), {1, 2, 3}); }),
+               manager::VaultConflict);
+  EXPECT_FALSE(there.ChangePassword(kServicePassword, "second's"));
+  there.Lock();
+  EXPECT_FALSE(there.Unlock("second's"));
+  EXPECT_TRUE(there.Unlock("first's"));
+}
+
 // Two machines change the same thing at once (the second's write lands
 // while the first's transaction runs): a record is kept twice, anything
 // else is refused; nothing is overwritten unseen.

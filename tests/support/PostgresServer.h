@@ -1,10 +1,10 @@
 #pragma once
 // A private PostgreSQL server for one test or benchmark: initdb and pg_ctl
-// from Debian's package, run as the `postgres` user (the server refuses
-// root) in a temporary directory that user owns. It listens on a Unix
-// socket in that directory only (no TCP); the directory is 0700, so only
-// its owner and root reach the socket, which is why local connections are
-// trusted. Stopped and removed at the end.
+// from Debian's package, run as the current user, or as the `postgres` user
+// when that is root (the server refuses root), in a temporary directory
+// that user owns. It listens on a Unix socket in that directory only (no
+// TCP); the directory is 0700, so only its owner and root reach the socket,
+// which is why local connections are trusted. Stopped and removed at the end.
 #include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -25,9 +25,8 @@ class TPostgresServer {
 
   // Empty when a server can be started here, else why not.
   static std::string Unavailable() {
-    if (::geteuid() != 0) return "needs root to run PostgreSQL as its own user";
-    if (!::getpwnam("postgres")) return "no postgres user (install the postgresql package)";
     if (!std::filesystem::exists(std::string(kBin) + "/initdb")) return "PostgreSQL 15 is not installed";
+    if (::geteuid() == 0 && !::getpwnam("postgres")) return "no postgres user to run PostgreSQL as (root may not)";
     return {};
   }
 
@@ -35,8 +34,12 @@ class TPostgresServer {
     std::string pattern = (std::filesystem::temp_directory_path() / "pelmora-pg-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
-    const passwd* user = ::getpwnam("postgres");
-    if (!user || ::chown(dir_.c_str(), user->pw_uid, user->pw_gid) != 0) throw std::runtime_error("cannot give the directory to postgres");
+    if (::geteuid() == 0) {
+      const passwd* user = ::getpwnam("postgres");
+      if (!user || ::chown(dir_.c_str(), user->pw_uid, user->pw_gid) != 0) {
+        throw std::runtime_error("cannot give the directory to postgres");
+      }
+    }
     AsPostgres({std::string(kBin) + "/initdb", "-D", dir_ + "/data", "-U", "postgres", "--auth=trust", "-E", "UTF8",
                 "--no-sync", "--no-instructions"},
                "initdb");
@@ -93,7 +96,7 @@ class TPostgresServer {
     if (RunQuietly(std::move(args)) != 0) throw std::runtime_error(what + " failed; see " + dir_ + "/setup.log");
   }
   int RunQuietly(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"/usr/sbin/runuser", "-u", "postgres", "--"});
+    if (::geteuid() == 0) args.insert(args.begin(), {"/usr/sbin/runuser", "-u", "postgres", "--"});
     return WaitProgram(SpawnProgram(std::move(args), dir_ + "/setup.log"));
   }
 
