@@ -9,6 +9,7 @@
 #include "host/BrowseConsole.h"
 #include "host/CommandRegistry.h"
 #include "host/ConsolePresenter.h"
+#include "host/DefaultBrowser.h"
 #ifdef PELMORA_DESKTOP
 #include "host/DesktopWindows.h"
 #else
@@ -36,7 +37,7 @@ struct BrowseOptions {
   double callTimeout = 0;
   bool startManager = false;
   std::string presenter;  // gtk, console; empty: gtk with a display
-  std::string engine;     // native, chromium; empty: chromium with a display
+  std::string engine;     // native, chromium, firefox; empty: the desktop's default browser
   bool headless = false;
 };
 
@@ -86,7 +87,7 @@ std::unique_ptr<forms::IPresenter> ConsolePresenterOf(TSessionOutput& output, in
 // desktop when there is a display, else the console session.
 struct TSessionKind {
   bool gtk = false;
-  bool chromium = false;
+  EngineKind engine = EngineKind::Native;
 };
 
 bool HasDisplay() {
@@ -96,8 +97,12 @@ bool HasDisplay() {
 
 TSessionKind ChooseSession(const BrowseOptions& options) {
   bool desktop = HasDisplay();
-  return {options.presenter.empty() ? desktop : options.presenter == "gtk",
-          options.engine.empty() ? desktop : options.engine == "chromium"};
+  EngineKind engine = EngineKind::Native;
+  if (!options.engine.empty())
+    engine = *EngineKindFromName(options.engine);
+  else if (desktop)
+    engine = DesktopDefaultEngine();
+  return {options.presenter.empty() ? desktop : options.presenter == "gtk", engine};
 }
 
 void Browse(const BrowseOptions& options, HostContext& context) {
@@ -125,7 +130,8 @@ void Browse(const BrowseOptions& options, HostContext& context) {
 #endif
     } catch (const std::exception& error) {
       if (!options.presenter.empty()) throw CommandError(error.what());
-      kind = {};
+      kind.gtk = false;
+      if (options.engine.empty()) kind.engine = EngineKind::Native;
     }
   }
   if (!kind.gtk && options.presenter.empty())
@@ -133,10 +139,10 @@ void Browse(const BrowseOptions& options, HostContext& context) {
   int failures = 0;
   {
     TEngineOptions engine;
-    // Chromium shows windows only where there is a display to show them on.
+    // A browser shows windows only where there is a display to show them on.
     engine.headless = options.headless || !HasDisplay();
     TBrowseSession session(
-        MakeWindowFactory(kind.chromium ? EngineKind::Chromium : EngineKind::Native, engine),
+        MakeWindowFactory(kind.engine, engine),
         std::make_unique<THelperClasses>(registry), output, [&output, &gtkPresenter](int number) {
 #ifdef PELMORA_DESKTOP
           if (gtkPresenter) return ShareGtkPresenter(*gtkPresenter);
@@ -188,9 +194,10 @@ void Install(CLI::App& app, HostContext& context) {
       ->check(CLI::IsMember({"gtk", "console"}));
   command
       ->add_option("--engine", options->engine,
-                   "chromium (a Chromium window per tab) or native (the embedded browser); "
-                   "default chromium when there is a display")
-      ->check(CLI::IsMember({"native", "chromium"}));
+                   "chromium or firefox (a browser window per tab) or native (the embedded "
+                   "browser); default with a display: the desktop's default browser when it "
+                   "is Firefox or Chromium, else chromium")
+      ->check(CLI::IsMember({"native", "chromium", "firefox"}));
   command->add_flag("--headless", options->headless,
                     "Chromium: no windows (so without a display anyway)");
   command->add_flag("--manager-start", options->startManager,

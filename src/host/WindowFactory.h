@@ -47,7 +47,7 @@ class IWindowFactory {
   virtual std::unique_ptr<IBrowserWindow> CreateWindow(win::TMessageLoop& loop) = 0;
 };
 
-// Windows of the engine. For Chromium the factory starts one Chromium at once
+// Windows of the engine. For Chromium and Firefox the factory starts one browser at once
 // (headless or with windows, as the options say) unless the options bring a
 // running one; it throws std::runtime_error with one line when it cannot.
 std::unique_ptr<IWindowFactory> MakeWindowFactory(EngineKind kind, TEngineOptions options = {});

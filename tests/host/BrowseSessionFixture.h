@@ -18,7 +18,7 @@ namespace pelmora::test {
 
 class TBrowseSessionFixture {
  public:
-  // `engine` is "native" or "chromium".
+  // `engine` is "native", "chromium" or "firefox".
   explicit TBrowseSessionFixture(std::string engine = "native");
   ~TBrowseSessionFixture();
 
@@ -79,8 +79,8 @@ class TBrowseSessionFixture {
   pid_t manager_ = -1;
 };
 
-// A suite of sessions that hold on any browser, run on both engines; the
-// Chromium half skips where Chromium is not installed.
+// A suite of sessions that hold on any browser, run on the embedded browser
+// and Chromium; an engine whose browser is not installed skips.
 class TBrowseSessionTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override;
