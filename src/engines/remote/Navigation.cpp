@@ -128,18 +128,35 @@ void Complete(TFrame& browser) {
   }
 }
 
-void ArmLoadBound(TFrame& browser) {
+namespace {
+
+// How often the bound waits again for subframes still on their way (a
+// loaded machine may start a frame's page late).
+constexpr int kFrameRounds = 3;
+
+bool SubframeLoading(TFrame& browser) {
+  for (TFrame* frame : browser.ChildFrames())
+    if ((frame->navigating && !frame->completed) || SubframeLoading(*frame)) return true;
+  return false;
+}
+
+void ArmLoadBound(TFrame& browser, int round) {
   DisarmLoadBound(browser);
   ComPtr<TDocument> document(browser.CurrentDocument());
   if (!document || browser.completed) return;
   browser.loadBound = browser.Loop().SetTimer(
       std::chrono::duration_cast<std::chrono::milliseconds>(kLoadBound),
-      [frame = ComPtr<TFrame>(&browser), document] {
+      [frame = ComPtr<TFrame>(&browser), document, round] {
         if (frame->Detached() || frame->CurrentDocument() != document.get()) return;
         frame->loadBound = 0;
+        if (round < kFrameRounds && SubframeLoading(*frame)) return ArmLoadBound(*frame, round + 1);
         Complete(*frame);
       });
 }
+
+}  // namespace
+
+void ArmLoadBound(TFrame& browser) { ArmLoadBound(browser, 0); }
 
 void DisarmLoadBound(TFrame& browser) {
   if (browser.loadBound) browser.Loop().KillTimer(std::exchange(browser.loadBound, 0));
