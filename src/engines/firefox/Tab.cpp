@@ -46,7 +46,17 @@ void TTab::Start() {
                                                           const Json& params) {
     if (auto tab = weak.lock()) tab->Hear(method, params);
   });
-  std::string context = Call("browsingContext.create", {{"type", "tab"}})["context"];
+  // Firefox may refuse a new tab once while it discards another one (a
+  // window a page opened, closed at once): the tab is asked for again.
+  std::string context;
+  for (int attempt = 0;; ++attempt) {
+    try {
+      context = Call("browsingContext.create", {{"type", "tab"}})["context"];
+      break;
+    } catch (const TProtocolError& error) {
+      if (attempt > 0 || error.Name() != "no such frame") throw;
+    }
+  }
   {
     std::lock_guard lock(owned_);
     contexts_.insert(context);
