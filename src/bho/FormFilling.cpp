@@ -34,6 +34,9 @@ bool FillPairedField(const com::ComPtr<dom::IHTMLElement>& element, const TField
   bool fits = true;
   if (page.Tag == u"input") {
     if (page.Type != stored.FieldType) return false;
+    // The card keeps its values for the fields it recorded, seen or not, but
+    // a password goes only where the user sees it go.
+    if (page.Type == u"password" && !element->IsVisibleToUser()) return false;
     // An input that takes no value (a button, a file) leaves the card complete.
     filled = FillInputElement(RequireInterface<dom::IHTMLInputElement>(element), stored.ValueKind,
                               stored.Value, alternatives);

@@ -2,7 +2,9 @@
 // Applying a stored form card to a page form: each stored field is paired
 // with the page field at its position; tag, type and name must agree; the
 // field is filled and marked as bound to its profile field; and the control
-// that submitted the form when the card was stored is found again.
+// that submitted the form when the card was stored is found again. A
+// password is never put into a field the user cannot see: the card is then
+// incomplete, so the form is not sent automatically.
 #include "bho/ElementChangingTracker.h"
 #include "common/Lexicon.h"
 #include "common/TransitRecords.h"

@@ -8,6 +8,7 @@
 // control) and submits, and owns the change tracker of the fields it marked.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "bho/ElementChangingTracker.h"
@@ -31,7 +32,14 @@ enum TCardFlags : std::uint8_t {
 
 inline constexpr const char16_t* kFormSysIdAttribute = u"FormSysID";
 
-class TFormItem {
+// Which of the user's profile values a profile fill may give a form. A
+// form of the page's own origin gets whatever the manager answers for the
+// page (a password too, where the user bound the field on that page); a
+// frame of another origin, which the user agreed to fill, only values bound
+// to no page, never a password.
+enum class TProfileReach { OwnPage, ForeignFrame };
+
+class TFormItem : public std::enable_shared_from_this<TFormItem> {
  public:
   using SubmitCallback = std::function<void(TFormItem& item)>;
 
@@ -59,15 +67,22 @@ class TFormItem {
   // Fills the form from a stored card; answers (and keeps) whether every
   // positioned field was found and filled.
   bool ApplyCard(IFillingAgent& agent, const TTransitFormCard& card);
-  // Fills single fields from any card of the set holding a field of the same
-  // name, tag and type.
+  // Fills single visible fields from any card of the set holding a field of
+  // the same name, tag and type.
   void FillFromStoredFields(IFillingAgent& agent, const TTransitFormSet& set, bool onlyEmpty);
-  // Asks the manager for each field's profile value (empty name: the active
-  // profile) and fills it.
-  void FillFromProfile(IFillingAgent& agent, const std::u16string& profile, bool onlyEmpty);
+  // Asks the manager for each visible field's profile value (empty name: the
+  // active profile) and fills it. A locked manager is met with the login
+  // prompt only when askLogin (a fill the user asked for); false when the
+  // manager stayed locked and nothing was filled.
+  bool FillFromProfile(IFillingAgent& agent, const std::u16string& profile, bool onlyEmpty,
+                       bool askLogin, TProfileReach reach = TProfileReach::OwnPage);
   // Empties the form's fields and removes their binding marks.
   void ClearFields();
   void DetachEvents();
+  // Taken out of its set (the page was left, rescanned without it, or the
+  // manager quit): it hears its form no more and belongs to no set.
+  void Remove();
+  bool Removed() const { return removed_; }
 
   const com::ComPtr<dom::IHTMLFormElement>& FormElement() const { return formElement_; }
   const std::u16string& ActionUrl() const { return actionUrl_; }
@@ -78,6 +93,7 @@ class TFormItem {
 
   bool Seen = false;            // found by the latest page scan
   std::int32_t FormId = 0;      // the form's "FormID" number
+  std::u16string Origin;        // of the form's document (common/Origins.h); empty: none
   std::int32_t MatchScore = 0;  // score of the stored card last applied
 
  private:
@@ -94,6 +110,7 @@ class TFormItem {
   TElementChangingTracker changeTracker_;
   bool active_ = false;
   bool filledCompletely_ = false;
+  bool removed_ = false;
 };
 
 }  // namespace pelmora::bho

@@ -57,24 +57,32 @@ std::vector<Element> Collect(const com::ComPtr<dom::IHTMLElementCollection>& col
   return elements;
 }
 
+// The page a profile look-up names: the manager answers a password, or a
+// value the user bound, only for the page it was bound on, so a frame of
+// another origin names none.
+std::u16string LookUpPage(IFillingAgent& agent, TProfileReach reach) {
+  return reach == TProfileReach::OwnPage ? agent.PageUrl() : std::u16string();
+}
+
 // Asks the manager for the field's profile value; true when it was found.
-bool LookUp(IFillingAgent& agent, TProfileValueRequest& request) {
-  request.PageUrl = agent.PageUrl();
+bool LookUp(IFillingAgent& agent, TProfileValueRequest& request, TProfileReach reach) {
+  request.PageUrl = LookUpPage(agent, reach);
   request.ValueKind = vkPlain;
   agent.LookupProfileValue(request);
   return request.Found;
 }
 
-// The manager's answer to a probe, prompting for the login while it is locked;
-// false when the user declined.
-bool ManagerReady(IFillingAgent& agent, const std::u16string& profile) {
+// The manager's answer to a probe; while it is locked, prompts for the login
+// when askLogin, else answers false at once. False when it stays locked.
+bool ManagerReady(IFillingAgent& agent, const std::u16string& profile, bool askLogin,
+                  TProfileReach reach) {
   TProfileValueRequest probe;
   probe.Profile = profile;
-  LookUp(agent, probe);
+  LookUp(agent, probe, reach);
   while (probe.NeedLogin) {
-    if (!agent.PromptLogin()) return false;
+    if (!askLogin || !agent.PromptLogin()) return false;
     probe.NeedLogin = false;
-    LookUp(agent, probe);
+    LookUp(agent, probe, reach);
   }
   return true;
 }
@@ -89,6 +97,7 @@ void TFormItem::FillFromStoredFields(IFillingAgent& agent, const TTransitFormSet
       if (field.Tag.empty()) return;
       if (field.Tag == u"input" && TakesNoUserValue(field.Type)) return;
       if (onlyEmpty && !IsBlank(field.Value)) return;
+      if (!element->IsVisibleToUser()) return;
       TTransitField probe;
       probe.Name = field.Name;
       probe.Tag = field.Tag;
@@ -103,14 +112,18 @@ void TFormItem::FillFromStoredFields(IFillingAgent& agent, const TTransitFormSet
   });
 }
 
-void TFormItem::FillFromProfile(IFillingAgent& agent, const std::u16string& profile,
-                                bool onlyEmpty) {
-  Guarded(site::kFormItemFillFromProfile, [&] {
+bool TFormItem::FillFromProfile(IFillingAgent& agent, const std::u16string& profile,
+                                bool onlyEmpty, bool askLogin, TProfileReach reach) {
+  // The prompt turns the message loop: the page may be left meanwhile, and
+  // the item with it.
+  std::shared_ptr<TFormItem> self = weak_from_this().lock();
+  return Guarded(site::kFormItemFillFromProfile, [&] {
     try {
-      if (!ManagerReady(agent, profile)) return;
+      if (!ManagerReady(agent, profile, askLogin, reach)) return false;
     } catch (const std::exception&) {
-      return;  // no manager to ask
+      return true;  // no manager to ask
     }
+    if (removed_) return true;
     // Asks for the field's value and, when one came, fills and binds it.
     auto fillFromAnswer = [&](const Element& element, const std::u16string& tag,
                               const std::u16string& type, const std::u16string& name, auto fill) {
@@ -119,7 +132,7 @@ void TFormItem::FillFromProfile(IFillingAgent& agent, const std::u16string& prof
       request.Tag = tag;
       request.Type = type;
       request.Name = name;
-      if (!LookUp(agent, request)) return;
+      if (!element->IsVisibleToUser() || !LookUp(agent, request, reach)) return;
       if (fill(request) && agent.AutoBindEnabled() && !request.ProfileField.empty()) {
         MarkFieldBinding(element, request.ProfileField, &changeTracker_);
       }
@@ -128,6 +141,7 @@ void TFormItem::FillFromProfile(IFillingAgent& agent, const std::u16string& prof
       auto input = RequireInterface<dom::IHTMLInputElement>(element);
       TFieldDescription field = DescribeInputElement(input);
       if (TakesNoUserValue(field.Type) || (onlyEmpty && !IsBlank(field.Value))) return;
+      if (reach == TProfileReach::ForeignFrame && field.Type == u"password") return;
       fillFromAnswer(element, u"input", field.Type, field.Name, [&](const TProfileValueRequest& r) {
         return FillInputElement(input, r.ValueKind, r.Value, ParseCommaText(r.Alternatives));
       });
@@ -151,6 +165,7 @@ void TFormItem::FillFromProfile(IFillingAgent& agent, const std::u16string& prof
         return FillTextAreaElement(textArea, r.ValueKind, r.Value, ParseCommaText(r.Alternatives));
       });
     });
+    return true;
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "bho/ElementAttributes.h"
 #include "bho/EmbeddedBrowsers.h"
+#include "common/Origins.h"
 #include "bho/TextNormalization.h"
 #include "bho/UrlUtils.h"
 #include "common/ErrorReport.h"
@@ -31,19 +32,14 @@ std::int32_t NumberForm(const ComPtr<dom::IHTMLElement>& form, std::int32_t& nex
   return id;
 }
 
-}  // namespace
-
-std::u16string FormActionUrl(const ComPtr<dom::IHTMLDocument2>& document,
-                             const ComPtr<dom::IHTMLFormElement>& form) {
-  return NormalizeUrl(CombineUrl(document->BaseURL(), form->Action()));
-}
-
-void ScanForms(const ComPtr<dom::IWebBrowser2>& browser, std::int32_t& nextFormId,
-               const std::function<void(const TScannedForm&)>& onForm) {
+void ScanDocumentForms(const ComPtr<dom::IWebBrowser2>& browser, const std::u16string& parentOrigin,
+                       std::int32_t& nextFormId,
+                       const std::function<void(const TScannedForm&)>& onForm) {
   Guarded(site::kScanForms, [&] {
     auto document = browser->Document().query<dom::IHTMLDocument2>();
     if (!document) return;
     auto url = document->URL();
+    auto origin = DocumentOrigin(url, parentOrigin);
     auto forms = document->Forms();
     std::int32_t length = forms->Length();
     for (std::int32_t i = 0; i < length; ++i) {
@@ -57,6 +53,7 @@ void ScanForms(const ComPtr<dom::IWebBrowser2>& browser, std::int32_t& nextFormI
         scanned.Form = form;
         scanned.Browser = browser;
         scanned.DocumentUrl = url;
+        scanned.Origin = origin;
         scanned.Method = AsciiLowerCase(form->Method());
         if (scanned.Method.empty()) scanned.Method = u"get";
         onForm(scanned);
@@ -66,12 +63,24 @@ void ScanForms(const ComPtr<dom::IWebBrowser2>& browser, std::int32_t& nextFormI
     }
     for (const auto& frame : EmbeddedBrowsers(ComPtr<com::IUnknown>(document.get()))) {
       try {
-        ScanForms(frame, nextFormId, onForm);
+        ScanDocumentForms(frame, origin, nextFormId, onForm);
       } catch (const std::exception&) {
         // this frame is skipped
       }
     }
   });
+}
+
+}  // namespace
+
+std::u16string FormActionUrl(const ComPtr<dom::IHTMLDocument2>& document,
+                             const ComPtr<dom::IHTMLFormElement>& form) {
+  return NormalizeUrl(CombineUrl(document->BaseURL(), form->Action()));
+}
+
+void ScanForms(const ComPtr<dom::IWebBrowser2>& browser, std::int32_t& nextFormId,
+               const std::function<void(const TScannedForm&)>& onForm) {
+  ScanDocumentForms(browser, u"", nextFormId, onForm);
 }
 
 }  // namespace pelmora::bho

@@ -35,7 +35,7 @@ TZrBrowserHelperObject::TFocusedField TZrBrowserHelperObject::GetFocusedField(bo
         auto document = item->FormElement().query<dom::IHTMLElement>()->Document();
         auto active = document ? document->ActiveElement() : nullptr;
         if (active && IsField(bho::AsciiLowerCase(active->TagName()))) {
-          found = {item.get(), active};
+          found = {item, active};
           break;
         }
       } catch (const std::exception&) {
@@ -101,6 +101,7 @@ void TZrBrowserHelperObject::BindFocusedField() {
         bho::GetElementAttribute(focused.Element, bho::kProfileFieldAttribute).value_or(u"");
     std::u16string text, second;
     if (!ChooseProfileField(u"Bind field", text, second, profileField)) return;
+    if (!StillOnPage(focused)) return;
     bho::TFieldDescription field = bho::DescribeElement(focused.Element);
     bho::TProfileValueRequest request;
     request.Tag = field.Tag;
@@ -122,6 +123,10 @@ void TZrBrowserHelperObject::BindFocusedField() {
                          ParseCommaText(request.Alternatives), FAgent->Lexicon()))
       bho::MarkFieldBinding(focused.Element, profileField, &tracker);
   });
+}
+
+bool TZrBrowserHelperObject::StillOnPage(const TFocusedField& field) const {
+  return FHooked && field.Item && !field.Item->Removed();
 }
 
 void TZrBrowserHelperObject::UnbindFocusedField() {

@@ -45,7 +45,7 @@ void TZrBrowserHelperObject::DocumentMouseUp(const ComPtr<dom::IHTMLEventObj>& e
 }
 
 void TZrBrowserHelperObject::DocumentClick(const ComPtr<dom::IHTMLEventObj>& event) {
-  AtHelperEntry([&] {
+  Entry([&] {
     struct ForgetPress {
       TZrBrowserHelperObject& helper;
       ~ForgetPress() {

@@ -83,4 +83,9 @@ bool AskQuestion(win::HWND owner, const std::u16string& text) {
   return forms::CurrentPresenter().MessageBox(request) == forms::mrYes;
 }
 
+std::u16string ForeignFrameQuestion(const std::u16string& origin) {
+  return u"A form on this page comes from another site:\r\n" + origin +
+         u"\r\nFill it with your profile? Passwords are never filled there.";
+}
+
 }  // namespace pelmora

@@ -48,4 +48,8 @@ bool RunBindDialog(win::HWND owner, TBindChoice& choice);
 // "Question" box with Yes and No; true for Yes.
 bool AskQuestion(win::HWND owner, const std::u16string& text);
 
+// What the user is asked before his profile goes into a form of a frame of
+// another origin than the page's: the origin, and that passwords never go.
+std::u16string ForeignFrameQuestion(const std::u16string& origin);
+
 }  // namespace pelmora

@@ -2,8 +2,11 @@
 // chooser's commands (fill from a card, from a profile, clear, set the
 // default card or the active profile).
 #include <atomic>
+#include <set>
 
 #include "bho/BHOUnit.h"
+#include "bho/HelperDialogs.h"
+#include "common/Origins.h"
 #include "bho/SubmitCandidate.h"
 #include "bho/TransitVariants.h"
 #include "common/HelperSiteCodes.h"
@@ -33,7 +36,8 @@ void TZrBrowserHelperObject::AutoProcess(const ComPtr<dom::IWebBrowser2>& browse
   TAutoProcessGuard guard;
   if (!guard.owned) return;
   Guarded(site::kAutoProcess, [&] {
-    if (!FAgent->Connected()) return;
+    if (!FHooked || !FAgent->Connected()) return;
+    const std::uint64_t page = FPageGeneration;
     bool dialogAllowed = true;
     bool hasCards = false;
     bool hasNavigation = false;
@@ -59,12 +63,14 @@ void TZrBrowserHelperObject::AutoProcess(const ComPtr<dom::IWebBrowser2>& browse
         if (FillFromServer(defaultSet, defaultCard, needLogin, true, true,
                            FAgent->AutoFillNewEnabled()))
           dialogAllowed = false;
+        NoteVaultLocked(needLogin);
       } catch (const EBeforeNavigate&) {
         throw;
       } catch (const std::exception&) {
         // a failed automatic fill leaves the page as it is
       }
     }
+    if (PageLeftSince(page)) return;
     if (autoSubmit && !AutoSubmit()) return;
     if (replay && AutoReplayNavigation(browser, hasNavigation)) return;
     if (autoShow && dialogAllowed && FBrowser->Visible() && (hasMail || hasCards || hasNavigation))
@@ -85,14 +91,25 @@ bool TZrBrowserHelperObject::FillFromServer(const std::u16string& key, const std
       server.FetchFormSet(key, name, FAgent->PageUrl(), data, login);
       needLogin = static_cast<bool>(login);
     });
+    // A locked manager: the caller asks for the login, or, filling by
+    // itself, stops here without a word.
+    if (needLogin) return false;
     if (!data.isEmptyOrNull()) FormSetFromVariant(data, set);
-    for (const auto& item : FPageForms) {
+    for (const auto& item : FPageForms.Snapshot()) {
+      if (item->Removed()) continue;  // the page changed while a dialog was open
       item->SetActive(false);
+      // Stored values go only into documents of the page's own origin.
+      if (!OfTopOrigin(*item)) continue;
       if (ApplyBestCard(set, *item)) {
         applied = true;
       } else if (fillUnmatched) {
-        item->FillFromStoredFields(*FAgent, set, onlyEmpty);
-        if (profileFallback) item->FillFromProfile(*FAgent, u"", onlyEmpty);
+        // Values of other cards go only to a form that sends to its own origin.
+        if (OriginOf(item->ActionUrl()) == item->Origin)
+          item->FillFromStoredFields(*FAgent, set, onlyEmpty);
+        // Profile values come unasked: a locked manager ends them for every form.
+        if (profileFallback && !needLogin &&
+            !item->FillFromProfile(*FAgent, u"", onlyEmpty, false))
+          needLogin = true;
       }
     }
     return applied;
@@ -105,6 +122,10 @@ bool TZrBrowserHelperObject::ApplyBestCard(const TTransitFormSet& set, bho::TFor
     item.BuildCard(card, bho::cfUrl | bho::cfMethod);
     std::int32_t score = BestMatch(set, card);
     if (score == 0) return false;
+    // A card fills only a form that sends where the card's form sent: a form
+    // whose action now points at another origin would carry the user's
+    // values there.
+    if (!SameOrigin(card.Url, item.ActionUrl())) return false;
     FApplyingCard = true;
     struct ClearApplying {
       bool& flag;
@@ -124,7 +145,7 @@ bool TZrBrowserHelperObject::AutoSubmit() {
       ShowNotice(nkInformation, choice.Notice);
       return false;
     }
-    if (!choice.Item) return true;
+    if (!choice.Item || !OfTopOrigin(*choice.Item)) return true;
     bho::TFormItem& item = *choice.Item;
     TTransitFormCard card;
     item.BuildCard(card, 0);
@@ -144,6 +165,7 @@ void TZrBrowserHelperObject::FillFromCard(const std::u16string& key, const std::
                                           bool submit, bool onlyEmpty) {
   Guarded(site::kFillFromCard, [&] {
     try {
+      const std::uint64_t page = FPageGeneration;
       for (;;) {
         bool needLogin = false;
         FillFromServer(key, name, needLogin, onlyEmpty, false, true);
@@ -153,7 +175,8 @@ void TZrBrowserHelperObject::FillFromCard(const std::u16string& key, const std::
           FPendingFill = FPendingSubmit = false;
           break;
         }
-        if (!FAgent->PromptLogin()) return;
+        // The card was chosen for the page the prompt was opened on.
+        if (!FAgent->PromptLogin() || PageLeftSince(page)) return;
       }
     } catch (const EBeforeNavigate&) {
       FPendingKey = key;
@@ -174,14 +197,41 @@ void TZrBrowserHelperObject::FillFromCard(const std::u16string& key, const std::
 void TZrBrowserHelperObject::FillAllFromProfile(const std::u16string& profile, bool onlyEmpty) {
   Guarded(site::kFillAllFromProfile, [&] {
     if (!FAgent->Connected()) return;
-    for (const auto& item : FPageForms) item->FillFromProfile(*FAgent, profile, onlyEmpty);
+    std::set<std::u16string> agreed = AskForeignOrigins();
+    // One prompt for the whole page: a declined login ends the fill.
+    for (const auto& item : FPageForms.Snapshot()) {
+      if (item->Removed()) continue;
+      bool filled = true;
+      if (OfTopOrigin(*item))
+        filled = item->FillFromProfile(*FAgent, profile, onlyEmpty, true);
+      else if (agreed.contains(item->Origin))
+        filled = item->FillFromProfile(*FAgent, profile, onlyEmpty, true,
+                                       bho::TProfileReach::ForeignFrame);
+      if (!filled) return;
+    }
   });
+}
+
+bool TZrBrowserHelperObject::OfTopOrigin(const bho::TFormItem& item) {
+  return !item.Origin.empty() && item.Origin == OriginOf(FAgent->PageUrl());
+}
+
+std::set<std::u16string> TZrBrowserHelperObject::AskForeignOrigins() {
+  std::set<std::u16string> foreign;
+  for (const auto& item : FPageForms)
+    if (!OfTopOrigin(*item) && !item->Origin.empty()) foreign.insert(item->Origin);
+  // Every question is asked before anything is filled: the page may change
+  // while one is open.
+  std::set<std::u16string> agreed;
+  for (const auto& origin : foreign)
+    if (AskQuestion(FWindowHandle, ForeignFrameQuestion(origin))) agreed.insert(origin);
+  return agreed;
 }
 
 void TZrBrowserHelperObject::ClearPageForms() {
   Guarded(site::kClearPageForms, [&] {
     RefreshPageForms();
-    for (const auto& item : FPageForms) {
+    for (const auto& item : FPageForms.Snapshot()) {
       try {
         item->ClearFields();
       } catch (const std::exception&) {

@@ -41,7 +41,7 @@ void TZrBrowserHelperObject::SendMailRecord(const std::u16string& key, const std
   bool needLogin = false;
   do {
     SendMail(FBrowser, key, name, needLogin);
-  } while (needLogin && FAgent->PromptLogin());
+  } while (needLogin && FAgent->PromptLogin() && FHooked);
 }
 
 bool TZrBrowserHelperObject::AutoSendMail(const ComPtr<dom::IWebBrowser2>& browser) {

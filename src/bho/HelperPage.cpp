@@ -52,6 +52,7 @@ void TZrBrowserHelperObject::ScanForms(const ComPtr<dom::IWebBrowser2>& browser)
     item.SetActionUrl(form.ActionUrl);
     item.Seen = true;
     item.FormId = form.FormId;
+    item.Origin = form.Origin;
     item.AttachForm(form.Form);
     item.SetOnSubmit([this](bho::TFormItem& submitted) { FormSubmitted(submitted); });
   });

@@ -40,7 +40,8 @@ void TZrBrowserHelperObject::ReplayNavigationRecord(const std::u16string& key,
     do {
       data = FetchRecordData(kRecordNavigation, key, name, needLogin);
     } while (needLogin && FAgent->PromptLogin());
-    if (needLogin) return;
+    // The window may have closed while the prompt was open.
+    if (needLogin || !FHooked) return;
     recorder.LoadFromVariant(data);
     recorder.Play();
     ReplayNextClick(FBrowser, FAgent->AskConfirmEnabled());

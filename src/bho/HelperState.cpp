@@ -2,16 +2,26 @@
 // information text, the notices and what their "Yes" resumes, and the
 // manager's requests that count as empty answers when they fail.
 #include "bho/BHOUnit.h"
+
+#include <string_view>
+
 #include "common/HelperSiteCodes.h"
 #include "common/PlmServerProxy.h"
+#include "common/SharedVaultText.h"
 #include "platform/com/WideText.h"
 
 namespace pelmora {
 
 namespace {
 
+constexpr char16_t kVaultLockedNotice[] =
+    u"The Pelmora manager is locked.\r\nForms are filled from it once you log in.";
+
 constexpr char16_t kManagerSilentNotice[] =
     u"The Pelmora manager does not answer.\r\nForms are not filled or stored until it answers "
+    u"again.";
+constexpr char16_t kVaultUnreachableNotice[] =
+    u"The shared vault cannot be reached.\r\nForms are not filled or stored until it can be reached "
     u"again.";
 
 }  // namespace
@@ -19,7 +29,7 @@ constexpr char16_t kManagerSilentNotice[] =
 bool TZrBrowserHelperObject::TryServer(const std::function<void(IPlmServer& server)>& call) {
   auto server = FAgent->GetServer();
   if (!server) {
-    if (ManagerUnresponsive()) TellManagerSilent();
+    if (ManagerUnresponsive()) TellManagerSilent(kManagerSilentNotice);
     return false;
   }
   try {
@@ -35,14 +45,28 @@ bool TZrBrowserHelperObject::TryServer(const std::function<void(IPlmServer& serv
 void TZrBrowserHelperObject::ManagerCallFailed(const std::exception& error) {
   FAgent->Disconnect();
   auto* ole = dynamic_cast<const com::OleException*>(&error);
-  if (ole && ole->errorCode() == com::RPC_E_TIMEOUT) TellManagerSilent();
+  if (ole && ole->errorCode() == com::RPC_E_TIMEOUT) {
+    TellManagerSilent(kManagerSilentNotice);
+  } else if (std::string_view(error.what()) == kSharedVaultUnreachable) {
+    TellManagerSilent(kVaultUnreachableNotice);
+  }
 }
 
-void TZrBrowserHelperObject::TellManagerSilent() {
+void TZrBrowserHelperObject::TellManagerSilent(const char16_t* notice) {
   if (FToldUnresponsive) return;
   FToldUnresponsive = true;
-  ShowNotice(nkInformation, kManagerSilentNotice);
+  ShowNotice(nkInformation, notice);
   FSilenceNoticeShown = true;
+}
+
+void TZrBrowserHelperObject::NoteVaultLocked(bool locked) {
+  if (!locked) {
+    FToldLocked = false;
+    return;
+  }
+  if (FToldLocked) return;
+  FToldLocked = true;
+  ShowNotice(nkInformation, kVaultLockedNotice);
 }
 
 void TZrBrowserHelperObject::RefreshState() {
@@ -160,6 +184,7 @@ void TZrBrowserHelperObject::ShowFillDialog() {
 
 void TZrBrowserHelperObject::ServerQuit() {
   Guarded(site::kServerQuit, [&] {
+    ++FPageGeneration;
     FPageForms.Clear();
     FAgent->HideFillDialog();
     HideNotice();

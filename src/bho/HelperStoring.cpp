@@ -14,11 +14,13 @@ namespace {
 
 constexpr char16_t kNoFormsNotice[] = u"There are not forms on the page!";
 constexpr char16_t kNewFormCard[] = u"New form-card";
+constexpr char16_t kNotSavedNotice[] =
+    u"The record was not saved.\r\nWhat was stored under its name before is kept.";
 
 }  // namespace
 
 void TZrBrowserHelperObject::FormSubmitted(bho::TFormItem& item) {
-  AtHelperEntry([&] {
+  Entry([&] {
     Guarded(site::kFormSubmitted, [&] {
       if (FSubmitting) return;
       FSubmitting = true;
@@ -53,47 +55,36 @@ void TZrBrowserHelperObject::StorePageForms(bho::TFormItem* item) {
       TStoreAnswers answers;
       answers.DefaultMode = 0;
       int mode = item ? FAgent->OnSubmitAction() : 1;
+      com::Variant lines;
       if (mode == 1) {
-        com::Variant lines;
         WideString suggested;
         if (!TryServer([&](IPlmServer& server) { server.ListRecords(key, lines, suggested); }))
           return;
         answers.Name = suggested.empty() ? std::u16string(kNewFormCard) : suggested;
-        for (;;) {
+      }
+      for (;;) {
+        if (mode == 1) {
           answers.DefaultMode = 2;
           answers.FillOnlyEmpty = false;
           answers.Profile = FAgent->ActiveProfile();
           if (!RunStoreDialog(*FAgent, FWindowHandle, u"Save form-card", lines, true, answers))
             return;
-          bool removed = false;
-          for (;;) {
-            WordBool needLogin;
-            if (!TryServer(
-                    [&](IPlmServer& server) { server.RemoveRecord(key, answers.Name, needLogin); }))
-              return;
-            if (!needLogin) {
-              removed = true;
-              break;
-            }
-            if (!FAgent->PromptLogin()) break;
-          }
-          if (removed) break;
         }
+        TSaveOutcome outcome = SaveWithLogin(
+            [&](IPlmServer& server, WordBool& saved, WordBool& needLogin) {
+              server.SaveFormCard(key, answers.Name, FAgent->PageUrl(), data, saved, needLogin);
+            },
+            mode == 1);
+        if (outcome == TSaveOutcome::Saved) break;
+        if (outcome == TSaveOutcome::Failed) {
+          ShowNotice(nkInformation, kNotSavedNotice);
+          return;
+        }
+        if (mode != 1) return;  // a silent store does not ask for the login
       }
-
-      WordBool saved, needLogin;
-      if (!TryServer([&](IPlmServer& server) {
-            server.SaveFormCard(key, answers.Name, FAgent->PageUrl(), data, saved, needLogin);
-          }))
-        return;
-      if (saved && answers.DefaultMode > 0) {
-        std::u16string profile = answers.DefaultMode == 3 ? answers.Profile : u"";
-        TryServer([&](IPlmServer& server) {
-          server.MakeDefault(key, answers.Name, profile, WordBool::from(answers.DefaultMode == 2));
-        });
-      }
+      MakeDefaultAsAnswered(key, answers);
       RefreshState();
-      if (saved && !item && FPageForms.Count() > 1 &&
+      if (!item && FPageForms.Count() > 1 &&
           AskQuestion(FWindowHandle,
                       u"There are more than one form on the page.\r\nAre you want to select a form "
                       u"to submit?"))
@@ -130,32 +121,39 @@ void TZrBrowserHelperObject::StoreRecord(std::int32_t kind, const std::u16string
     answers.DefaultMode = 1;
     answers.Profile = FAgent->ActiveProfile();
     if (!RunStoreDialog(*FAgent, FWindowHandle, title, lines, false, answers)) return;
-    bool removed = false;
-    for (;;) {
-      WordBool needLogin;
-      if (!TryServer(
-              [&](IPlmServer& server) { server.RemoveRecord(key, answers.Name, needLogin); }))
-        return;
-      if (!needLogin) {
-        removed = true;
-        break;
-      }
-      if (!FAgent->PromptLogin()) break;
-    }
-    if (!removed) continue;
-    WordBool saved, needLogin;
-    if (!TryServer([&](IPlmServer& server) {
+    TSaveOutcome outcome = SaveWithLogin(
+        [&](IPlmServer& server, WordBool& saved, WordBool& needLogin) {
           server.SaveRecord(kind, key, answers.Name, url, data, saved, needLogin);
-        }))
+        },
+        true);
+    if (outcome == TSaveOutcome::LoginDeclined) continue;
+    if (outcome == TSaveOutcome::Failed) {
+      ShowNotice(nkInformation, kNotSavedNotice);
       return;
-    if (needLogin) continue;
-    if (saved && answers.DefaultMode > 0) {
-      std::u16string profile = answers.DefaultMode == 3 ? answers.Profile : u"";
-      TryServer([&](IPlmServer& server) {
-        server.MakeDefault(key, answers.Name, profile, WordBool::from(answers.DefaultMode == 2));
-      });
     }
+    MakeDefaultAsAnswered(key, answers);
     return;
+  }
+}
+
+void TZrBrowserHelperObject::MakeDefaultAsAnswered(const std::u16string& key,
+                                                   const TStoreAnswers& answers) {
+  if (answers.DefaultMode == 0) return;
+  std::u16string profile = answers.DefaultMode == 3 ? answers.Profile : u"";
+  TryServer([&](IPlmServer& server) {
+    server.MakeDefault(key, answers.Name, profile, WordBool::from(answers.DefaultMode == 2));
+  });
+}
+
+TZrBrowserHelperObject::TSaveOutcome TZrBrowserHelperObject::SaveWithLogin(const TSaveCall& save,
+                                                                           bool askLogin) {
+  for (;;) {
+    WordBool saved, needLogin;
+    if (!TryServer([&](IPlmServer& server) { save(server, saved, needLogin); }))
+      return TSaveOutcome::Failed;
+    if (saved) return TSaveOutcome::Saved;
+    if (!needLogin) return TSaveOutcome::Failed;
+    if (!askLogin || !FAgent->PromptLogin()) return TSaveOutcome::LoginDeclined;
   }
 }
 

@@ -7,18 +7,11 @@
 #include "common/PMAgentUtils.h"
 #include "dialogs/PMDialogUnit.h"
 #include "dialogs/PMMessageDialogUnit.h"
+#include "platform/win/MessageLoop.h"
 
 namespace pelmora {
 
 using com::WordBool;
-
-namespace {
-
-void Fire(TPelmoraAgent& agent, const TAgentNotifyEvent& handler) {
-  if (handler) handler(agent);
-}
-
-}  // namespace
 
 TPelmoraAgent::TPelmoraAgent() : serverEvents_(com::MakeObject<TPelmoraLibIPlmServerEvents>()) {
   for (int id : kActionCaptionIds) captions_.Add(LoadResString(id));
@@ -34,6 +27,7 @@ TPelmoraAgent::~TPelmoraAgent() {
   serverEvents_->OnLogin = nullptr;
   serverEvents_->OnLexiconChange = nullptr;
   serverEvents_->OnLanguageChange = nullptr;
+  ClearCallbacks();
   FreeDialogs();
 }
 
@@ -44,11 +38,57 @@ void TPelmoraAgent::SetOwnerWindow(win::HWND window) {
 }
 
 void TPelmoraAgent::FreeDialogs() {
-  fillDialog_.reset();
-  messageDialog_.reset();
+  if (firing_ == 0) {
+    fillDialog_.reset();
+    messageDialog_.reset();
+    return;
+  }
+  if (fillDialog_) {
+    fillDialog_->Hide();
+    retiredDialogs_.push_back(std::move(fillDialog_));
+  }
+  if (messageDialog_) {
+    messageDialog_->Hide();
+    retiredDialogs_.push_back(std::move(messageDialog_));
+  }
 }
 
-void TPelmoraAgent::Notify(const TAgentNotifyEvent& handler) { Fire(*this, handler); }
+void TPelmoraAgent::FiringEnded() {
+  if (--firing_ > 0 || retiredDialogs_.empty()) return;
+  // The dialog whose event fired the callback is still handling it: it is
+  // freed by a later task of the window's loop (or with the agent).
+  win::TMessageLoop* loop = win::TMessageLoop::Current();
+  if (!loop) return;
+  auto retired = std::make_shared<std::vector<std::unique_ptr<forms::TForm>>>(
+      std::move(retiredDialogs_));
+  retiredDialogs_.clear();
+  loop->Post([retired] {});
+}
+
+void TPelmoraAgent::ClearCallbacks() {
+  onFillFormCard_ = nullptr;
+  onFillFromProfile_ = nullptr;
+  onSetDefaultCard_ = nullptr;
+  onSetActiveProfile_ = nullptr;
+  onDeleteRecord_ = nullptr;
+  onReplayNavigation_ = nullptr;
+  onSendMailCard_ = nullptr;
+  onStoreForms_ = nullptr;
+  onBindField_ = nullptr;
+  onUnbindField_ = nullptr;
+  onClearForms_ = nullptr;
+  onAddSynonym_ = nullptr;
+  onAddValue_ = nullptr;
+  onAddAllValues_ = nullptr;
+  onFillForm_ = nullptr;
+  onShowManager_ = nullptr;
+  onServerQuit_ = nullptr;
+  onConnected_ = nullptr;
+  onPageChanged_ = nullptr;
+  onRecordingFinished_ = nullptr;
+  onOpenLink_ = nullptr;
+  onNoticeResult_ = nullptr;
+}
 
 // --- the interface's operations ---------------------------------------------
 
@@ -73,7 +113,7 @@ void TPelmoraAgent::FillForm() { Notify(onFillForm_); }
 
 void TPelmoraAgent::ShowManager(const com::WideString& text, const com::WideString& key,
                                 const com::WideString& name) {
-  if (onShowManager_) onShowManager_(*this, text, key, name);
+  Fire(onShowManager_, text, key, name);
 }
 
 WordBool TPelmoraAgent::GetActive() { return WordBool::from(active_); }
@@ -123,8 +163,7 @@ void TPelmoraAgent::SetRecording(WordBool value) {
     return;
   }
   recorder_.Stop();
-  if (onRecordingFinished_)
-    onRecordingFinished_(*this, recorder_.GetStartUrl(), recorder_.SaveToVariant());
+  Fire(onRecordingFinished_, recorder_.GetStartUrl(), recorder_.SaveToVariant());
 }
 
 WordBool TPelmoraAgent::GetGUIActive() { return WordBool::from(guiActive_); }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bho/FillingAgent.h"
 #include "bho/NavRecorder.h"
@@ -188,8 +190,12 @@ class TPelmoraAgent : public com::Object<IPelmoraAgent>, public bho::IFillingAge
   bool RequestBannerContent(const AdvertisingRequest& request, TAdvertisingOutputData& reply);
   // A click on the banner: its link goes to OnOpenLink.
   void BannerClicked(const std::string& link);
-  // Frees the fill chooser and the notice window.
+  // Frees the fill chooser and the notice window. One whose event is still
+  // being handled (its handler waits in a dialog) is hidden now and freed
+  // after that handling, by a task of the window's loop.
   void FreeDialogs();
+  // Unsets every callback: the agent then passes nothing on to the helper.
+  void ClearCallbacks();
 
   // --- callbacks ---
   void SetOnFillFormCard(TFillFormCardEvent handler) { onFillFormCard_ = std::move(handler); }
@@ -233,7 +239,15 @@ class TPelmoraAgent : public com::Object<IPelmoraAgent>, public bho::IFillingAge
   // Runs one of the agent's own calls on the manager; any error disconnects
   // and answers false, so the caller behaves as if nothing was answered.
   bool CallServer(const std::function<void(IPlmServer&)>& call);
-  void Notify(const TAgentNotifyEvent& handler);
+  // Calls a callback (skipped when unset) on a copy of it, holding the
+  // agent: the helper may clear the callbacks or let the agent go while
+  // the call waits in a dialog.
+  template <class Handler, class... Args>
+  void Fire(const Handler& handler, Args&&... args);
+  void Notify(const TAgentNotifyEvent& handler) { Fire(handler); }
+  // A callback returned: after the last one the dialogs retired meanwhile
+  // are freed by a later task of the window's loop.
+  void FiringEnded();
   void CreateFillDialog();
   void DisplayNotice();
   void NoticeClosed(std::int32_t result);
@@ -268,6 +282,9 @@ class TPelmoraAgent : public com::Object<IPelmoraAgent>, public bho::IFillingAge
   std::uint8_t noticeKind_ = nkNone;
   std::unique_ptr<TPMDialog> fillDialog_;
   std::unique_ptr<TPMMessageDialog> messageDialog_;
+  // Dialogs freed while a callback ran, and how many callbacks run.
+  std::vector<std::unique_ptr<forms::TForm>> retiredDialogs_;
+  int firing_ = 0;
 
   // Callbacks.
   TFillFormCardEvent onFillFormCard_;
@@ -296,5 +313,18 @@ class TPelmoraAgent : public com::Object<IPelmoraAgent>, public bho::IFillingAge
   TAgentNotifyEvent onLoggedIn_;
   TAgentNotifyEvent onLoggedOut_;
 };
+
+template <class Handler, class... Args>
+void TPelmoraAgent::Fire(const Handler& handler, Args&&... args) {
+  Handler held = handler;
+  if (!held) return;
+  com::ComPtr<IPelmoraAgent> self(this);
+  ++firing_;
+  struct Done {
+    TPelmoraAgent& agent;
+    ~Done() { agent.FiringEnded(); }
+  } done{*this};
+  held(*this, std::forward<Args>(args)...);
+}
 
 }  // namespace pelmora

@@ -40,7 +40,7 @@ bool TPelmoraAgent::RequestBannerContent(const AdvertisingRequest& request,
 
 void TPelmoraAgent::BannerClicked(const std::string& link) {
   Guarded(site::kAgentBannerClick, [&] {
-    if (onOpenLink_) onOpenLink_(*this, com::ToWide(link));
+    Fire(onOpenLink_, com::ToWide(link));
   });
 }
 

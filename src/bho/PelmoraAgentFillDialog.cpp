@@ -35,14 +35,15 @@ void TPelmoraAgent::CreateFillDialog() {
   dialog->SetOwnerWindow(ownerWindow_);
   dialog->SetOnFillFormCard([this](TPMDialog&, const std::u16string& key,
                                    const std::u16string& card, bool submit, bool onlyEmpty) {
-    if (onFillFormCard_) onFillFormCard_(*this, key, card, submit, onlyEmpty);
+    Fire(onFillFormCard_, key, card, static_cast<std::uint8_t>(submit),
+         static_cast<std::uint8_t>(onlyEmpty));
   });
   dialog->SetOnFillFromProfile([this](TPMDialog&, const std::u16string& profile, bool onlyEmpty) {
-    if (onFillFromProfile_) onFillFromProfile_(*this, profile, onlyEmpty);
+    Fire(onFillFromProfile_, profile, static_cast<std::uint8_t>(onlyEmpty));
   });
   auto forward = [this](TRecordNameEvent TPelmoraAgent::*handler) {
     return [this, handler](TPMDialog&, const std::u16string& key, const std::u16string& name) {
-      if (this->*handler) (this->*handler)(*this, key, name);
+      Fire(this->*handler, key, name);
     };
   };
   dialog->SetOnSetDefaultCard(forward(&TPelmoraAgent::onSetDefaultCard_));
@@ -50,7 +51,7 @@ void TPelmoraAgent::CreateFillDialog() {
   dialog->SetOnReplayNavigation(forward(&TPelmoraAgent::onReplayNavigation_));
   dialog->SetOnSendMailCard(forward(&TPelmoraAgent::onSendMailCard_));
   dialog->SetOnSetActiveProfile([this](TPMDialog&, const std::u16string& profile) {
-    if (onSetActiveProfile_) onSetActiveProfile_(*this, profile);
+    Fire(onSetActiveProfile_, profile);
   });
   dialog->OnHide = [this](forms::TComponent&) { FillDialogHidden(); };
   fillDialog_ = std::move(dialog);

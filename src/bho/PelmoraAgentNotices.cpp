@@ -34,7 +34,7 @@ void TPelmoraAgent::DisplayNotice() {
 
 void TPelmoraAgent::NoticeClosed(std::int32_t result) {
   noticeKind_ = nkNone;
-  if (onNoticeResult_) onNoticeResult_(*this, result);
+  Fire(onNoticeResult_, result);
 }
 
 void TPelmoraAgent::ClearNotice(bool clear) {

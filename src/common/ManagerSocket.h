@@ -2,6 +2,7 @@
 // Where the manager listens and how frames travel over a connected socket.
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "common/ManagerFrames.h"
@@ -14,6 +15,25 @@ std::string ManagerSocketPath();
 
 // Connects to a listening Unix stream socket; -1 with errno set on failure.
 int ConnectUnixSocket(const std::string& path);
+
+// The manager is someone the user trusts with his master password only
+// when nobody else could have put the socket there: refused (with why, in
+// one line) unless the socket's directory belongs to this user with no
+// access for others, and the process listening there runs as this user.
+class EUntrustedManagerSocket : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The directory the socket at `path` lives in.
+std::string SocketDirectory(const std::string& path);
+// Throws EUntrustedManagerSocket unless `dir` is a directory (not a link)
+// of this user without access for group or others.
+void RequirePrivateDirectory(const std::string& dir);
+// Connects as ConnectUnixSocket after RequirePrivateDirectory, then checks
+// the listener's user (SO_PEERCRED); an untrusted one is closed before
+// anything is sent. -1 with errno set when nothing listens.
+int ConnectManagerSocket(const std::string& path);
 
 // One end of a connection carrying frames. Sending is safe from several
 // threads at once; one thread receives. The channel owns the descriptor.

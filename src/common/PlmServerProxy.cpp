@@ -169,7 +169,12 @@ bool ManagerUnresponsive(const std::string& socketPath) {
 }
 
 com::ComPtr<TPlmServerProxy> TPlmServerProxy::Connect(const std::string& socketPath) {
-  int fd = ConnectUnixSocket(socketPath);
+  int fd = -1;
+  try {
+    fd = ConnectManagerSocket(socketPath);
+  } catch (const EUntrustedManagerSocket& error) {
+    throw com::OleException(error.what(), com::E_ACCESSDENIED);
+  }
   if (fd < 0) {
     throw com::OleException("no manager is running at " + socketPath + ": " + std::strerror(errno),
                             com::MK_E_UNAVAILABLE);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/CommandRegistry.h"
-#include "host/ConsolePresenter.h"
+#include "host/SessionPresenter.h"
 #include "platform/com/WideText.h"
 #include "platform/forms/Forms.h"
 
@@ -24,7 +24,7 @@ std::string Joined(const std::vector<std::string>& words, std::size_t from) {
 }
 
 // The buttons of the window's bands, in the order the bands show them.
-std::vector<forms::TToolButton*> BandButtons(TConsolePresenter& presenter) {
+std::vector<forms::TToolButton*> BandButtons(const TSessionPresenter& presenter) {
   std::vector<forms::TToolButton*> buttons;
   std::function<void(forms::TControl&)> walk = [&](forms::TControl& control) {
     if (auto* button = dynamic_cast<forms::TToolButton*>(&control)) buttons.push_back(button);
@@ -43,7 +43,7 @@ forms::TToolButton* ButtonOf(const std::vector<forms::TToolButton*>& buttons,
 
 void RunAction(TSessionWindow& window, TSessionOutput& output,
                const std::vector<std::string>& words) {
-  TConsolePresenter& presenter = ConsolePresenterOf(window.Presenter());
+  TSessionPresenter& presenter = window.Presenter();
   auto buttons = BandButtons(presenter);
   if (buttons.empty()) throw CommandError("this window shows no band");
   // The whole line names a button, or its first word does and the rest an

@@ -1,17 +1,22 @@
 // `pelmora browse [URL|FILE]`: a browsing session with the registered browser
-// helpers in every window: on a desktop, Chromium windows with the GTK
-// presenter; otherwise driven from a line console.
+// helpers in every window: on a desktop, windows of the default browser
+// (Firefox or Chromium) with the GTK presenter; otherwise driven from a line
+// console.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 
+#include "common/VaultPath.h"
 #include "host/BandCommands.h"
 #include "host/BrowseConsole.h"
 #include "host/CommandRegistry.h"
-#include "host/ConsolePresenter.h"
 #include "host/DefaultBrowser.h"
 #ifdef PELMORA_DESKTOP
 #include "host/DesktopWindows.h"
+#include "presenters/gtk/PasswordWindow.h"
 #else
 namespace pelmora::gtk {
 class TGtkPresenter {};
@@ -21,8 +26,12 @@ class TGtkPresenter {};
 #include "host/ManagerStart.h"
 #include "host/PageLoading.h"
 #include "host/RegistryOption.h"
+#include "host/SessionEvents.h"
+#include "host/SessionHandoff.h"
+#include "host/SessionPresenter.h"
 #include "host/WindowFactory.h"
 #include "platform/com/RegistryFile.h"
+#include "platform/com/WideText.h"
 
 namespace pelmora::host {
 
@@ -39,10 +48,15 @@ struct BrowseOptions {
   std::string presenter;  // gtk, console; empty: gtk with a display
   std::string engine;     // native, chromium, firefox; empty: the desktop's default browser
   bool headless = false;
+  std::string profile;
+  bool temporaryProfile = false;
 };
 
 constexpr const char* kConsoleHelp =
-    "The session reads one command a line from standard input (or --script FILE): "
+    "A session of windows on the desktop lives until its last window is closed, `quit`, "
+    "SIGINT or SIGTERM; a second `pelmora browse URL` opens URL in it. The console reads one "
+    "command a line from --script FILE, else from a terminal (a session without such windows "
+    "reads standard input and ends at its end): "
     "go URL|FILE, click ELEMENT, focus ELEMENT, type FIELD TEXT, submit FORM, "
     "action NAME [ENTRY] (click the band's button of that caption), answer ... (press a button, "
     "choose an item or type into a control of the dialog shown), show (the page's "
@@ -57,10 +71,6 @@ void PrintLines(TSessionOutput& out, std::string text) {
   if (!text.empty()) out.Line(text);
 }
 
-TConsolePresenter& PresenterOf(TSessionWindow& window) {
-  return ConsolePresenterOf(window.Presenter());
-}
-
 void AddDialogCommands(TBrowseConsole& console, TBrowseSession& session) {
   console.AddCommand(
       "answer", "answer ACT",
@@ -69,17 +79,11 @@ void AddDialogCommands(TBrowseConsole& console, TBrowseSession& session) {
       "a message box",
       1, [&console, &session](const TBrowseConsole::Words&) {
         session.Run([act = console.RestOfLine()](TSessionWindow& window) {
-          PresenterOf(window).Answer(act);
+          window.Presenter().Answer(act);
         });
       });
   console.AddShowPart([&session](TSessionOutput& out) {
-    session.Run([&out](TSessionWindow& window) { PrintLines(out, PresenterOf(window).Dump()); });
-  });
-}
-
-std::unique_ptr<forms::IPresenter> ConsolePresenterOf(TSessionOutput& output, int number) {
-  return std::make_unique<TConsolePresenter>([&output, number](const std::string& text) {
-    output.Line("window " + std::to_string(number) + ": " + text);
+    session.Run([&out](TSessionWindow& window) { PrintLines(out, window.Presenter().Dump()); });
   });
 }
 
@@ -105,21 +109,85 @@ TSessionKind ChooseSession(const BrowseOptions& options) {
   return {options.presenter.empty() ? desktop : options.presenter == "gtk", engine};
 }
 
+// The console's input: the script, else a terminal. A session of windows
+// the user can close has no console otherwise (started from a menu or in
+// the background); a session of none reads its standard input.
+std::shared_ptr<std::istream> ConsoleInput(const BrowseOptions& options, bool windowed) {
+  if (!options.script.empty()) {
+    auto script = std::make_shared<std::ifstream>(options.script);
+    if (!*script) throw CommandError("cannot open " + options.script);
+    return script;
+  }
+  if (windowed && !::isatty(STDIN_FILENO)) return nullptr;
+  return std::shared_ptr<std::istream>(&std::cin, [](std::istream*) {});
+}
+
+// The desktop's master password dialog, when the session has a desktop.
+TStartedManager::AskPassword DesktopAsk(std::unique_ptr<gtk::TGtkPresenter>& presenter) {
+#ifdef PELMORA_DESKTOP
+  if (presenter)
+    return [&presenter](bool newVault) {
+      gtk::TPasswordQuestion question;
+      question.Title = newVault ? "Pelmora: a new vault" : "Pelmora: unlock the vault";
+      question.Text = newVault ? "There is no vault yet at " + DefaultVaultPath() +
+                                     ". Pelmora keeps your form data in it, encrypted with a "
+                                     "master password: choose one."
+                               : "Type the master password of your vault.";
+      question.Twice = newVault;
+      return gtk::AskPassword(*presenter, question);
+    };
+#endif
+  (void)presenter;
+  return nullptr;
+}
+
+// Takes the session's events until it ends: `quit`, a signal, the end of
+// the console's input when no window can be closed by the user, or the
+// last window closed by the user.
+void RunSession(TBrowseSession& session, TBrowseConsole& console, TSessionEvents& events,
+                bool windowed, bool echo) {
+  for (;;) {
+    TSessionEvent event = events.Next();
+    switch (event.kind) {
+      case TSessionEvent::Kind::Line:
+        if (!console.RunLine(event.text, echo)) return;
+        break;
+      case TSessionEvent::Kind::InputEnded:
+        if (!windowed) return;
+        break;
+      case TSessionEvent::Kind::WindowClosed:
+        session.CloseWindow(event.number);
+        session.Output().Line("window " + std::to_string(event.number) + " closed");
+        if (session.WindowNumbers().empty()) return;
+        break;
+      case TSessionEvent::Kind::OpenPage:
+        session.OpenWindow(com::ToWide(event.text));
+        break;
+      case TSessionEvent::Kind::Signal:
+        session.Output().Line(std::string("ending the session (") +
+                              (event.number == SIGINT ? "interrupted" : "terminated") + ")");
+        return;
+    }
+  }
+}
+
 void Browse(const BrowseOptions& options, HostContext& context) {
   auto registry = com::LoadRegistry(SelectRegistry(options.registry));
   if (!options.socket.empty()) ::setenv("PELMORA_MANAGER_SOCKET", options.socket.c_str(), 1);
   if (options.callTimeout > 0)
     ::setenv("PELMORA_CALL_TIMEOUT", std::to_string(options.callTimeout).c_str(), 1);
-  std::ifstream script;
-  if (!options.script.empty()) {
-    script.open(options.script);
-    if (!script) throw CommandError("cannot open " + options.script);
-  }
-  std::u16string first = options.page.empty() ? u"" : PageAddress(options.page);
-  auto manager =
-      options.startManager ? TStartedManager::StartIfNone(options.passwordFile) : nullptr;
-  TSessionOutput output(std::cout);
+  std::string first = options.page.empty() ? "" : com::ToUtf8(PageAddress(options.page));
   TSessionKind kind = ChooseSession(options);
+  // Windows on the desktop that the user closes: the session lives with them.
+  bool windowed = kind.engine != EngineKind::Native && !options.headless && HasDisplay();
+  if (windowed && options.script.empty() && HandToRunningSession(first)) {
+    std::cout << "The running session opened " << (first.empty() ? "a new window" : first)
+              << "." << std::endl;
+    return;
+  }
+  auto events = std::make_shared<TSessionEvents>();
+  TakeSignals(events);
+  TSessionOutput output(std::cout);
   std::unique_ptr<gtk::TGtkPresenter> gtkPresenter;
   if (kind.gtk) {
     try {
@@ -132,23 +200,38 @@ void Browse(const BrowseOptions& options, HostContext& context) {
       if (!options.presenter.empty()) throw CommandError(error.what());
       kind.gtk = false;
       if (options.engine.empty()) kind.engine = EngineKind::Native;
+      windowed = false;
     }
   }
   if (!kind.gtk && options.presenter.empty())
     output.Line("No desktop to show windows on: browsing in the console session.");
+  auto input = ConsoleInput(options, windowed);
+  auto manager = options.startManager
+                     ? TStartedManager::StartIfNone(options.passwordFile, DesktopAsk(gtkPresenter))
+                     : nullptr;
   int failures = 0;
   {
     TEngineOptions engine;
     // A browser shows windows only where there is a display to show them on.
     engine.headless = options.headless || !HasDisplay();
+    engine.profile = options.profile;
+    engine.temporaryProfile = options.temporaryProfile;
     TBrowseSession session(
         MakeWindowFactory(kind.engine, engine),
         std::make_unique<THelperClasses>(registry), output, [&output, &gtkPresenter](int number) {
+          std::unique_ptr<ISessionDisplay> display;
 #ifdef PELMORA_DESKTOP
-          if (gtkPresenter) return ShareGtkPresenter(*gtkPresenter);
+          if (gtkPresenter) display = ShareGtkPresenter(*gtkPresenter);
 #endif
-          return ConsolePresenterOf(output, number);
+          return std::make_unique<TSessionPresenter>(
+              [&output, number](const std::string& text) {
+                output.Line("window " + std::to_string(number) + ": " + text);
+              },
+              std::move(display));
         });
+    session.SetWindowClosedByUser([events](int number) {
+      events->Push({TSessionEvent::Kind::WindowClosed, {}, number});
+    });
     TBrowseConsole console(session);
 #ifdef PELMORA_DESKTOP
     std::unique_ptr<TDesktopWindows> desktop;
@@ -156,20 +239,34 @@ void Browse(const BrowseOptions& options, HostContext& context) {
       desktop = std::make_unique<TDesktopWindows>(
           *gtkPresenter, [&output](const std::string& line) { output.Line(line); });
       session.SetWindowOpened([&desktop](TSessionWindow& window) { desktop->Attach(window); });
+      session.SetWindowClosing([&desktop](TSessionWindow& window) { desktop->Detach(window); });
       // Where the forms' controls are on the screen, for scripts that act as a user.
       console.AddShowPart(
           [&gtkPresenter](TSessionOutput& out) { PrintLines(out, gtkPresenter->Places()); });
     }
 #endif
-    if (!gtkPresenter) {
-      session.SetUserWaits(&TConsolePresenter::WaitsBegun, &TConsolePresenter::AnyWaiting);
-      AddDialogCommands(console, session);
-    }
+    AddDialogCommands(console, session);
     AddBandCommands(console, session);
-    session.OpenWindow(first);
+    std::unique_ptr<TSessionListener> listener;
+    if (windowed) {
+      try {
+        listener = std::make_unique<TSessionListener>([events](const std::string& page) {
+          events->Push({TSessionEvent::Kind::OpenPage, page, 0});
+        });
+      } catch (const std::exception& error) {
+        output.Line("Pages of a second `pelmora browse` open in their own session: " +
+                    std::string(error.what()));
+      }
+    }
+    session.OpenWindow(com::ToWide(first));
     session.Run([](TSessionWindow& window) { window.WaitUntilIdle(); });
-    failures = options.script.empty() ? console.Run(std::cin, false) : console.Run(script, true);
+    if (input) ReadLines(events, input);
+    RunSession(session, console, *events, windowed, !options.script.empty());
+    listener.reset();
     session.SetWindowOpened(nullptr);
+    session.CloseAll();
+    session.SetWindowClosing(nullptr);
+    failures = console.Failures();
   }
   if (failures > 0) {
     output.Line(std::to_string(failures) + " command(s) failed");
@@ -180,7 +277,10 @@ void Browse(const BrowseOptions& options, HostContext& context) {
 void Install(CLI::App& app, HostContext& context) {
   auto options = std::make_shared<BrowseOptions>();
   auto* command = app.add_subcommand(
-      "browse", "Browse on the embedded browser with the registered helpers, from a line console");
+      "browse",
+      "Browse with the registered helpers: Firefox or Chromium windows with the Pelmora Bar on a "
+      "desktop, "
+      "else the embedded browser driven from a line console");
   command->add_option("page", options->page, "First page: address or file name");
   command->add_option("--script", options->script, "Read the console's commands from FILE");
   AddRegistryOption(*command, options->registry);
@@ -199,7 +299,15 @@ void Install(CLI::App& app, HostContext& context) {
                    "is Firefox or Chromium, else chromium")
       ->check(CLI::IsMember({"native", "chromium", "firefox"}));
   command->add_flag("--headless", options->headless,
-                    "Chromium: no windows (so without a display anyway)");
+                    "Chromium or Firefox: no windows (so without a display anyway)");
+  auto* profile = command->add_option(
+      "--profile", options->profile,
+      "Chromium or Firefox: its profile directory (default with windows: "
+      "$XDG_DATA_HOME/pelmora/chromium or firefox; headless: a temporary one)");
+  command
+      ->add_flag("--temporary-profile", options->temporaryProfile,
+                 "Chromium or Firefox: a throw-away profile, removed at the end")
+      ->excludes(profile);
   command->add_flag("--manager-start", options->startManager,
                     "Start a manager on the default vault when none runs (it asks for the master "
                     "password), and stop it at the end");

@@ -1,12 +1,12 @@
 #include "host/BrowseConsole.h"
 
-#include <istream>
 #include <sstream>
 #include <thread>
 
 #include "bho/FormScan.h"
 #include "host/CommandRegistry.h"
 #include "host/ElementSelector.h"
+#include "host/FailureText.h"
 #include "host/PageActions.h"
 #include "host/PageLoading.h"
 #include "host/ScanOutput.h"
@@ -134,8 +134,14 @@ void TBrowseConsole::AddPageCommands() {
 
 void TBrowseConsole::AddSessionCommands() {
   auto& session = session_;
-  AddCommand("show", "show", "print the page's forms, then the dialogs and notices on screen", 0,
-             [this](const Words&) { Show(); });
+  AddCommand("show", "show [--reveal]",
+             "print the page's forms (password values masked unless revealed), then the "
+             "dialogs and notices on screen",
+             0, [this](const Words& a) {
+               bool reveal = !a.empty() && a[0] == "--reveal";
+               if (a.size() > (reveal ? 1u : 0u)) throw CommandError("usage: show [--reveal]");
+               Show(reveal ? TSecretValues::Revealed : TSecretValues::Masked);
+             });
   AddCommand("windows", "windows", "list the open windows and their pages", 0,
              [&session](const Words&) {
                session.RunOnEach(
@@ -169,13 +175,13 @@ void TBrowseConsole::AddSessionCommands() {
              [this, &session](const Words&) { session.Output().Line(Help()); });
 }
 
-void TBrowseConsole::Show() {
-  session_.Run([this](TSessionWindow& window) {
+void TBrowseConsole::Show(TSecretValues secrets) {
+  session_.Run([this, secrets](TSessionWindow& window) {
     std::ostringstream text;
     text << PageLine(window) << "\n";
     std::int32_t nextFormId = kFirstShowFormId;
     bho::ScanForms(window.Browser(), nextFormId, [&](const bho::TScannedForm& form) {
-      PrintScannedForm(ScannedFormJson(form), text);
+      PrintScannedForm(ScannedFormJson(form, secrets), text);
     });
     std::string printed = text.str();
     if (!printed.empty() && printed.back() == '\n') printed.pop_back();
@@ -204,25 +210,21 @@ bool TBrowseConsole::Execute(const Words& words) {
   return true;
 }
 
-int TBrowseConsole::Run(std::istream& in, bool echo) {
-  int failures = 0;
-  std::string line;
-  while (std::getline(in, line)) {
-    try {
-      auto words = SplitConsoleLine(line);
-      if (words.empty() || words[0].front() == '#') continue;
-      if (echo) session_.Output().Line("> " + line);
-      std::size_t name = line.find(words[0]) + words[0].size();
-      std::size_t start = line.find_first_not_of(" \t", name);
-      rest_ = start == std::string::npos ? "" : line.substr(start);
-      while (!rest_.empty() && (rest_.back() == '\r' || rest_.back() == ' ')) rest_.pop_back();
-      if (!Execute(words)) break;
-    } catch (const std::exception& error) {
-      ++failures;
-      session_.Output().Line(std::string("error: ") + error.what());
-    }
+bool TBrowseConsole::RunLine(const std::string& line, bool echo) {
+  try {
+    auto words = SplitConsoleLine(line);
+    if (words.empty() || words[0].front() == '#') return true;
+    if (echo) session_.Output().Line("> " + line);
+    std::size_t name = line.find(words[0]) + words[0].size();
+    std::size_t start = line.find_first_not_of(" \t", name);
+    rest_ = start == std::string::npos ? "" : line.substr(start);
+    while (!rest_.empty() && (rest_.back() == '\r' || rest_.back() == ' ')) rest_.pop_back();
+    return Execute(words);
+  } catch (const std::exception& error) {
+    ++failures_;
+    session_.Output().Line("error: " + FailureText(error));
+    return true;
   }
-  return failures;
 }
 
 }  // namespace pelmora::host

@@ -5,12 +5,12 @@
 // (\" and \\ inside quotes stand for " and \). Lines starting with "#" are
 // comments.
 #include <functional>
-#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "host/BrowseSession.h"
+#include "host/ScanOutput.h"
 
 namespace pelmora::host {
 
@@ -32,10 +32,12 @@ class TBrowseConsole {
     showParts_.push_back(std::move(part));
   }
 
-  // Runs commands until `quit` or the end of the input. `echo` prints each
-  // command before it runs (scripts). A failed command prints "error: ..."
-  // and the console goes on; answers how many failed.
-  int Run(std::istream& in, bool echo);
+  // Runs one line's command; false after `quit`. `echo` prints the command
+  // before it runs (scripts). A failed command prints "error: ..." and
+  // counts as a failure; the console goes on.
+  bool RunLine(const std::string& line, bool echo);
+  // How many commands failed so far.
+  int Failures() const { return failures_; }
   // One line per command: usage and what it does.
   std::string Help() const;
   // The line of the running command after its name, as typed.
@@ -52,12 +54,13 @@ class TBrowseConsole {
   bool Execute(const Words& words);
   void AddPageCommands();
   void AddSessionCommands();
-  void Show();
+  void Show(TSecretValues secrets);
 
   TBrowseSession& session_;
   std::map<std::string, Command> commands_;
   std::vector<std::function<void(TSessionOutput& out)>> showParts_;
   std::string rest_;
+  int failures_ = 0;
 };
 
 }  // namespace pelmora::host

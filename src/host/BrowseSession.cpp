@@ -1,10 +1,13 @@
 #include "host/BrowseSession.h"
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <ostream>
+#include <thread>
 
 #include "host/CommandRegistry.h"
+#include "host/FailureText.h"
 #include "platform/com/WideText.h"
 
 namespace pelmora::host {
@@ -15,6 +18,9 @@ using namespace std::chrono_literals;
 
 // How often a waiting console looks whether the user is asked something.
 constexpr auto kPollInterval = 20ms;
+// How long a closing window may take to close the dialogs that wait in it
+// and to end the commands that showed them.
+constexpr auto kEndWaitsTimeout = 30s;
 
 }  // namespace
 
@@ -31,13 +37,39 @@ TBrowseSession::TBrowseSession(std::unique_ptr<IWindowFactory> factory,
       output_(output),
       makePresenter_(std::move(makePresenter)) {}
 
-TBrowseSession::~TBrowseSession() {
-  std::vector<std::unique_ptr<TSessionWindow>> closing;
+TBrowseSession::~TBrowseSession() { CloseAll(); }
+
+void TBrowseSession::CloseAll() {
+  for (auto numbers = WindowNumbers(); !numbers.empty(); numbers.pop_back())
+    CloseWindow(numbers.back());
+}
+
+void TBrowseSession::EndWaits(TSessionWindow& window) {
+  // A dialog closed as Cancel may lead its command to the next dialog, and
+  // the command goes on (a page loads): the window closes once it ended.
+  auto deadline = std::chrono::steady_clock::now() + kEndWaitsTimeout;
+  while ((window.Presenter().Waiting() || window.Busy()) &&
+         std::chrono::steady_clock::now() < deadline) {
+    if (window.Presenter().Waiting())
+      window.Post([&window] { window.Presenter().CancelWaits(); });
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+void TBrowseSession::CloseWindow(int number) {
+  std::unique_ptr<TSessionWindow> closing;
   {
     std::lock_guard lock(mutex_);
-    closing.swap(windows_);
+    auto at = std::find_if(windows_.begin(), windows_.end(),
+                           [number](const auto& window) { return window->Number() == number; });
+    if (at == windows_.end()) return;
+    closing = std::move(*at);
+    windows_.erase(at);
+    if (current_ == number) current_ = windows_.empty() ? 0 : windows_.back()->Number();
   }
-  while (!closing.empty()) closing.pop_back();
+  EndWaits(*closing);
+  if (windowClosing_) windowClosing_(*closing);
+  closing.reset();
 }
 
 void TBrowseSession::OpenWindow(const std::u16string& url) {
@@ -47,7 +79,10 @@ void TBrowseSession::OpenWindow(const std::u16string& url) {
     int number = nextNumber_++;
     windows_.push_back(std::make_unique<TSessionWindow>(
         number, *factory_, *helpers_, makePresenter_,
-        [this](const std::u16string& opened) { OpenWindow(opened); }));
+        [this](const std::u16string& opened) { OpenWindow(opened); },
+        [this, number] {
+          if (closedByUser_) closedByUser_(number);
+        }));
     window = windows_.back().get();
     current_ = number;
   }
@@ -89,23 +124,28 @@ void TBrowseSession::Run(const Work& work) {
     std::atomic<bool> abandoned{false};
   };
   TSessionWindow& window = Current();
-  std::uint64_t waitsBefore = waitsBegun_ ? waitsBegun_() : 0;
+  std::uint64_t waitsBefore = TSessionPresenter::WaitsBegun();
   auto pending = std::make_shared<Pending>();
   auto result = pending->done.get_future();
+  window.CommandBegun();
   window.Post([&window, work, pending, this] {
+    struct Ended {
+      TSessionWindow& window;
+      ~Ended() { window.CommandEnded(); }
+    } ended{window};
     try {
       work(window);
       window.WaitUntilIdle();
       pending->done.set_value();
     } catch (const std::exception& error) {
-      if (pending->abandoned) output_.Line(std::string("error: ") + error.what());
+      if (pending->abandoned) output_.Line("error: " + FailureText(error));
       pending->done.set_exception(std::current_exception());
     }
   });
   // A command that shows a modal dialog ends only when the dialog is
   // answered, by a later command: the console goes on reading meanwhile.
   while (result.wait_for(kPollInterval) != std::future_status::ready) {
-    if (waitsBegun_ && waitsBegun_() != waitsBefore && waiting_()) {
+    if (TSessionPresenter::WaitsBegun() != waitsBefore && TSessionPresenter::AnyWaiting()) {
       pending->abandoned = true;
       return;
     }

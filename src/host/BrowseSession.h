@@ -35,7 +35,7 @@ class TBrowseSession {
   // Each new window gets its presenter from `makePresenter` (on its thread).
   TBrowseSession(std::unique_ptr<IWindowFactory> factory, std::unique_ptr<THelperClasses> helpers,
                  TSessionOutput& output, TSessionWindow::MakePresenter makePresenter);
-  // Closes every window, newest first.
+  // Closes every window (CloseAll).
   ~TBrowseSession();
 
   TSessionOutput& Output() { return output_; }
@@ -43,17 +43,24 @@ class TBrowseSession {
   void SetWindowOpened(std::function<void(TSessionWindow& window)> opened) {
     windowOpened_ = std::move(opened);
   }
+  // Runs before a window closes.
+  void SetWindowClosing(std::function<void(TSessionWindow& window)> closing) {
+    windowClosing_ = std::move(closing);
+  }
+  // Told, on any thread, the number of a window the user closed on the
+  // desktop; CloseWindow then closes it in the session.
+  void SetWindowClosedByUser(std::function<void(int number)> closed) {
+    closedByUser_ = std::move(closed);
+  }
   // Opens a window, makes it current, and loads `url` there unless empty.
   void OpenWindow(const std::u16string& url);
   void SelectWindow(int number);
   std::vector<int> WindowNumbers();
-
-  // How many waits for the user's answer to a dialog began so far, and
-  // whether one still waits: a command that began one is left waiting.
-  void SetUserWaits(std::function<std::uint64_t()> begun, std::function<bool()> waiting) {
-    waitsBegun_ = std::move(begun);
-    waiting_ = std::move(waiting);
-  }
+  // Closes the window: its dialogs that wait are closed as Cancel first,
+  // then its helpers and bands go. Nothing happens when it is gone already.
+  void CloseWindow(int number);
+  // Closes every window, newest first, as CloseWindow does.
+  void CloseAll();
 
   // Runs the work on the current window's thread; see above. A failure of the
   // work is thrown here when the work ended, and printed when it ends later.
@@ -65,14 +72,17 @@ class TBrowseSession {
   TSessionWindow& Current();
   TSessionWindow* Find(int number);
   void WaitUntilEveryWindowIdle();
+  // Closes the window's waiting dialogs until none waits any more and the
+  // commands that showed them have ended.
+  void EndWaits(TSessionWindow& window);
 
   std::unique_ptr<IWindowFactory> factory_;
   std::unique_ptr<THelperClasses> helpers_;
   TSessionOutput& output_;
   TSessionWindow::MakePresenter makePresenter_;
-  std::function<std::uint64_t()> waitsBegun_;
-  std::function<bool()> waiting_;
   std::function<void(TSessionWindow&)> windowOpened_;
+  std::function<void(TSessionWindow&)> windowClosing_;
+  std::function<void(int)> closedByUser_;
   std::recursive_mutex mutex_;  // guards the windows and the current one
   std::vector<std::unique_ptr<TSessionWindow>> windows_;
   int current_ = 0;

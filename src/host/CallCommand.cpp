@@ -3,7 +3,8 @@
 // and prints the out values as JSON.
 #include <cstdio>
 
-#include "common/ManagerLookup.h"
+#include "common/ManagerSocket.h"
+#include "common/PlmServerProxy.h"
 #include "common/PasswordInput.h"
 #include "common/PlmServer.h"
 #include "common/PlmServerBridge.h"
@@ -25,13 +26,13 @@ struct CallOptions {
 };
 
 com::ComPtr<IPlmServer> AttachManager() {
-  InstallManagerLookup();
-  com::ComPtr<com::IUnknown> object;
-  if (com::Failed(com::GetActiveObject(CLSID_PlmServer, object)))
+  try {
+    return TPlmServerProxy::Connect(ManagerSocketPath());
+  } catch (const com::OleException& error) {
+    // A socket nobody should trust says why; a missing manager just is.
+    if (error.errorCode() == com::E_ACCESSDENIED) throw CommandError(error.what());
     throw CommandError("no manager is running");
-  auto server = object.query<IPlmServer>();
-  if (!server) throw CommandError("the running object is not the manager");
-  return server;
+  }
 }
 
 std::vector<Variant> BuildParams(const SlotInfo& info, CallOptions& options) {

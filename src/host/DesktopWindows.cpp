@@ -1,5 +1,7 @@
 #include "host/DesktopWindows.h"
 
+#include <vector>
+
 #include "host/WindowActivation.h"
 #include "presenters/x11/BrowserWindowFind.h"
 
@@ -9,7 +11,7 @@ namespace {
 
 constexpr std::chrono::seconds kFindTimeout{10};
 
-class TSharedPresenter final : public forms::IPresenter {
+class TSharedPresenter final : public ISessionDisplay {
  public:
   explicit TSharedPresenter(gtk::TGtkPresenter& shared) : shared_(shared) {}
   void Show(forms::TForm& form) override { shared_.Show(form); }
@@ -27,6 +29,11 @@ class TSharedPresenter final : public forms::IPresenter {
     shared_.Changed(component, property);
   }
   void FormDestroyed(forms::TForm& form) override { shared_.FormDestroyed(form); }
+  void AnswerMessage(const forms::TMessageBoxRequest& request,
+                     forms::TModalResult answer) override {
+    shared_.AnswerMessageBox(request, answer);
+  }
+  void EndModalRuns() override { shared_.EndModalRuns(); }
 
  private:
   gtk::TGtkPresenter& shared_;
@@ -34,7 +41,7 @@ class TSharedPresenter final : public forms::IPresenter {
 
 }  // namespace
 
-std::unique_ptr<forms::IPresenter> ShareGtkPresenter(gtk::TGtkPresenter& presenter) {
+std::unique_ptr<ISessionDisplay> ShareGtkPresenter(gtk::TGtkPresenter& presenter) {
   return std::make_unique<TSharedPresenter>(presenter);
 }
 
@@ -43,12 +50,13 @@ TDesktopWindows::TDesktopWindows(gtk::TGtkPresenter& presenter, Report report)
   x11::TWatchEvents events;
   events.ActiveChanged = [this](x11::TXid from, x11::TXid to) { Activated(from, to); };
   events.Moved = [this](x11::TXid xid, forms::TRect) {
-    win::HWND handle = 0;
+    std::vector<win::HWND> handles;
     {
       std::lock_guard lock(lock_);
-      if (auto at = placed_.find(xid); at != placed_.end()) handle = at->second.Handle;
+      for (auto [at, end] = placed_.equal_range(xid); at != end; ++at)
+        handles.push_back(at->second.Handle);
     }
-    if (handle) presenter_.BrowserMoved(handle);
+    for (win::HWND handle : handles) presenter_.BrowserMoved(handle);
   };
   events.Gone = [this](x11::TXid xid) {
     std::lock_guard lock(lock_);
@@ -80,28 +88,64 @@ void TDesktopWindows::Attach(TSessionWindow& window) {
       return;
     }
     auto handle = static_cast<win::HWND>(window.Browser()->HWND());
-    presenter_.BindBrowserWindow(handle, xid);
+    // Asked on the GTK thread; the browser is moved on the window's thread.
+    auto move = place->Move;
+    presenter_.BindBrowserWindow(handle, xid, [this, &window, move, number](const forms::TRect& to) {
+      window.Post([this, move, number, to] {
+        try {
+          move({to.Left, to.Top, to.Width, to.Height});
+        } catch (const std::exception& error) {
+          report_(number + " could not make room for its bar: " + error.what());
+        }
+      });
+    });
     {
       std::lock_guard lock(lock_);
-      placed_[xid] = {&window, handle};
+      placed_.insert({xid, {&window, handle, window.Shown()}});
     }
+    window.SetShownChanged([this, &window](bool shown) { ShownChanged(window, shown); });
     watcher_->Watch(xid);
     report_(number + " is on the desktop: X window " + std::to_string(xid));
   });
 }
 
+void TDesktopWindows::Detach(TSessionWindow& window) {
+  std::lock_guard lock(lock_);
+  std::erase_if(placed_, [&window](const auto& entry) { return entry.second.Window == &window; });
+}
+
 void TDesktopWindows::Activated(x11::TXid from, x11::TXid to) {
+  {
+    std::lock_guard lock(lock_);
+    active_ = to;
+  }
   if (from) Tell(from, false);
   if (to) Tell(to, true);
 }
 
 void TDesktopWindows::Tell(x11::TXid xid, bool active) {
-  TSessionWindow* window = nullptr;
+  // Posted under the lock: a window is detached before it goes.
+  std::lock_guard lock(lock_);
+  for (auto [at, end] = placed_.equal_range(xid); at != end; ++at) {
+    if (!at->second.Shown) continue;
+    TSessionWindow* window = at->second.Window;
+    window->Post([window, active] { ReportActivation(*window, active); });
+  }
+}
+
+void TDesktopWindows::ShownChanged(TSessionWindow& window, bool shown) {
+  bool inFront = false;
   {
     std::lock_guard lock(lock_);
-    if (auto at = placed_.find(xid); at != placed_.end()) window = at->second.Window;
+    for (auto& [xid, placed] : placed_) {
+      if (placed.Window != &window) continue;
+      placed.Shown = shown;
+      inFront = xid == active_;
+    }
   }
-  if (window) window->Post([window, active] { ReportActivation(*window, active); });
+  // In the window the user works in, the tab that came in front is the
+  // one the user works with now, and the one that went behind is not.
+  if (inFront) ReportActivation(window, shown);
 }
 
 }  // namespace pelmora::host

@@ -3,82 +3,31 @@
 // that the factory starts and every window shares; with windows on a
 // desktop, the window manager finds a tab's window by the browser's process
 // and by the rectangle the browser reports for it.
-#include "engines/chromium/Chromium.h"
-#include "engines/chromium/ChromiumProcess.h"
-#include "engines/firefox/Firefox.h"
+#include <atomic>
+
+#include "host/ShownBrowser.h"
 #include "host/WindowFactory.h"
 
 namespace pelmora::host {
 
 namespace {
 
-using Bounds = std::optional<std::tuple<int, int, int, int>>;
-// Where a tab (by its target) is on the desktop; none when headless.
-using Placer = std::function<std::optional<IBrowserWindow::TDesktopPlace>(const std::string&)>;
-
-Bounds BoundsOf(const remote::Json& rectangle, const char* left, const char* top) {
-  return std::tuple{rectangle.value(left, 0), rectangle.value(top, 0),
-                    rectangle.value("width", 0), rectangle.value("height", 0)};
-}
-
-Placer ChromiumPlacer(const std::shared_ptr<chromium::TChromium>& chromium) {
-  std::weak_ptr<chromium::TChromium> weak = chromium;
-  int pid = chromium->Process().Pid();
-  return [weak, pid](const std::string& target) {
-    IBrowserWindow::TDesktopPlace place{pid, "chromium", [weak, target]() -> Bounds {
-                                          auto chromium = weak.lock();
-                                          if (!chromium) return std::nullopt;
-                                          try {
-                                            auto window = chromium->Connection().Call(
-                                                "Browser.getWindowForTarget",
-                                                {{"targetId", target}});
-                                            return BoundsOf(window.at("bounds"), "left", "top");
-                                          } catch (const std::exception&) {
-                                            return std::nullopt;
-                                          }
-                                        }};
-    return std::optional(place);
-  };
-}
-
-// Firefox tells each top-level context's client window, and each client
-// window's rectangle.
-Placer FirefoxPlacer(const std::shared_ptr<firefox::TFirefox>& firefox) {
-  std::weak_ptr<firefox::TFirefox> weak = firefox;
-  int pid = firefox->Process().Pid();
-  return [weak, pid](const std::string& context) {
-    IBrowserWindow::TDesktopPlace place{pid, "firefox", [weak, context]() -> Bounds {
-                                          auto firefox = weak.lock();
-                                          if (!firefox) return std::nullopt;
-                                          try {
-                                            auto& bidi = firefox->Connection();
-                                            auto tree = bidi.Call(
-                                                "browsingContext.getTree",
-                                                {{"root", context}, {"maxDepth", 0}});
-                                            auto window = tree.at("contexts")
-                                                              .at(0)
-                                                              .value("clientWindow", std::string());
-                                            auto windows = bidi.Call("browser.getClientWindows",
-                                                                     remote::Json::object());
-                                            for (const auto& each : windows.at("clientWindows"))
-                                              if (each.value("clientWindow", std::string()) ==
-                                                  window)
-                                                return BoundsOf(each, "x", "y");
-                                          } catch (const std::exception&) {
-                                          }
-                                          return std::nullopt;
-                                        }};
-    return std::optional(place);
-  };
-}
-
 class TEngineWindow final : public IBrowserWindow {
  public:
   TEngineWindow(EngineKind kind, win::TMessageLoop& loop, const TEngineOptions& options,
-                Placer placer)
+                std::shared_ptr<IShownBrowser> shown)
       : engine_(MakeBrowserEngine(kind, loop, options)),
         browser_(engine_->CreateBrowser()),
-        placer_(std::move(placer)) {}
+        shown_(std::move(shown)) {}
+  ~TEngineWindow() override {
+    if (stopWatching_) stopWatching_();
+  }
+
+  void WatchClosed(std::function<void()> closed) override {
+    std::string target = TargetId();
+    if (!shown_ || target.empty() || stopWatching_) return;
+    stopWatching_ = shown_->WatchClosed(target, std::move(closed));
+  }
 
   com::ComPtr<dom::IWebBrowser2> Browser() override { return browser_; }
   bool WaitUntilIdle(std::chrono::milliseconds timeout) override {
@@ -89,14 +38,16 @@ class TEngineWindow final : public IBrowserWindow {
 
   std::optional<TDesktopPlace> DesktopPlace() override {
     std::string target = TargetId();
-    if (!placer_ || target.empty()) return std::nullopt;
-    return placer_(target);
+    if (!shown_ || target.empty()) return std::nullopt;
+    return shown_->Place(target);
   }
 
  private:
   std::unique_ptr<IBrowserEngine> engine_;
   com::ComPtr<dom::IWebBrowser2> browser_;
-  Placer placer_;
+  // The browser showing this window on the desktop; none when headless.
+  std::shared_ptr<IShownBrowser> shown_;
+  std::function<void()> stopWatching_;
 };
 
 class TEngineWindowFactory final : public IWindowFactory {
@@ -104,22 +55,34 @@ class TEngineWindowFactory final : public IWindowFactory {
   TEngineWindowFactory(EngineKind kind, TEngineOptions options)
       : kind_(kind), options_(std::move(options)) {
     if (kind_ == EngineKind::Chromium && !options_.chromium)
-      options_.chromium = LaunchChromium(options_.headless);
+      options_.chromium = LaunchChromium(options_);
     if (kind_ == EngineKind::Firefox && !options_.firefox)
-      options_.firefox = LaunchFirefox(options_.headless);
+      options_.firefox = LaunchFirefox(options_);
     if (options_.headless) return;
-    if (kind_ == EngineKind::Chromium) placer_ = ChromiumPlacer(options_.chromium);
-    if (kind_ == EngineKind::Firefox) placer_ = FirefoxPlacer(options_.firefox);
+    if (kind_ == EngineKind::Chromium) shown_ = ShownChromium(options_.chromium);
+    if (kind_ == EngineKind::Firefox) shown_ = ShownFirefox(options_.firefox);
   }
 
   std::unique_ptr<IBrowserWindow> CreateWindow(win::TMessageLoop& loop) override {
-    return std::make_unique<TEngineWindow>(kind_, loop, options_, placer_);
+    auto window = std::make_unique<TEngineWindow>(kind_, loop, options_, shown_);
+    // The browser opens a page of its own when it starts; once the
+    // session's first tab is there, that page goes, so that only the user's
+    // pages show.
+    if (shown_ && !closedStartPages_.exchange(true)) {
+      try {
+        shown_->CloseStartPages(window->TargetId());
+      } catch (const std::exception&) {
+        // The browser went away meanwhile: the session hears it from the windows.
+      }
+    }
+    return window;
   }
 
  private:
   EngineKind kind_;
   TEngineOptions options_;
-  Placer placer_;
+  std::shared_ptr<IShownBrowser> shown_;
+  std::atomic<bool> closedStartPages_{false};
 };
 
 }  // namespace

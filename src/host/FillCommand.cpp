@@ -1,13 +1,17 @@
-// `pelmora fill URL|FILE --set FORMSET.json [--only-empty] [--submit] [--json]`:
+// `pelmora fill URL|FILE --set FORMSET.json [--only-empty] [--submit] [--json] [--reveal]`:
 // fills the forms of a page from a form set, as the automatic fill does: each
 // form takes the set's best-matching card, or same-named stored fields when
 // no card fits. Prints the page's fields afterwards, with each form's match
 // score and whether its card filled it completely; with --submit, submits the
 // form an automatic submit would and prints the request the browser sends.
+// Password values are printed masked unless revealed.
 #include <iostream>
 #include <memory>
+#include <set>
 
+#include "bho/FormFields.h"
 #include "bho/FormScan.h"
+#include "common/Origins.h"
 #include "bho/PageFormSet.h"
 #include "bho/SubmitCandidate.h"
 #include "bho/TextNormalization.h"
@@ -51,21 +55,36 @@ struct TFillOptions {
   bool onlyEmpty = false;
   bool submit = false;
   bool json = false;
+  bool reveal = false;
   EngineKind engine = EngineKind::Native;
 };
 
-// Gives every form its best card, or stored fields when none fits.
+// The names of the form's password fields, whose values output masks.
+std::set<std::string> PasswordNames(const TFormItem& item) {
+  std::vector<TTransitField> fields;
+  bho::ReadFormFields(item.FormElement(), nullptr, fields);
+  std::set<std::string> names;
+  for (const auto& field : fields)
+    if (field.Tag == u"input" && field.FieldType == u"password") names.insert(ToUtf8(field.Name));
+  return names;
+}
+
+// Gives every form of the page's own origin its best card (one whose form
+// sent to the origin the page's form sends to), or, when none fits and the
+// form sends to its own origin, stored fields.
 void FillForms(TPageFormSet& forms, const TTransitFormSet& set, IFillingAgent& agent,
                bool onlyEmpty) {
+  std::u16string pageOrigin = OriginOf(agent.PageUrl());
   for (const auto& item : forms) {
     item->SetActive(false);
+    if (item->Origin.empty() || item->Origin != pageOrigin) continue;
     TTransitFormCard card;
     item->BuildCard(card, bho::cfUrl | bho::cfMethod);
     std::int32_t score = BestMatch(set, card);
-    if (score > 0) {
+    if (score > 0 && SameOrigin(card.Url, item->ActionUrl())) {
       item->ApplyCard(agent, card);
       item->MatchScore = score;
-    } else {
+    } else if (OriginOf(item->ActionUrl()) == item->Origin) {
       item->FillFromStoredFields(agent, set, onlyEmpty);
     }
   }
@@ -87,11 +106,13 @@ void Fill(const TFillOptions& options) {
           item.AttachForm(form.Form);
           item.SetActionUrl(form.ActionUrl);
           item.FormId = form.FormId;
+          item.Origin = form.Origin;
         });
         TSetOnlyAgent agent(bho::NormalizeUrl(browser->LocationURL()));
         FillForms(forms, set, agent, options.onlyEmpty);
         for (std::size_t i = 0; i < forms.Count(); ++i) {
-          Json entry = ScannedFormJson(scanned[i]);
+          Json entry = ScannedFormJson(
+              scanned[i], options.reveal ? TSecretValues::Revealed : TSecretValues::Masked);
           entry["matchScore"] = forms[i].MatchScore;
           entry["filledCompletely"] = forms[i].FilledCompletely();
           report["forms"].push_back(std::move(entry));
@@ -106,6 +127,8 @@ void Fill(const TFillOptions& options) {
         report["submit"] = CaptureSubmission(
             browser, [&] { choice.Item->Submit(); },
             [&] { engine.WaitUntilIdle(std::chrono::seconds(30)); });
+        if (!options.reveal)
+          report["submit"] = MaskSubmittedValues(report["submit"], PasswordNames(*choice.Item));
         report["submit"]["formId"] = choice.Item->FormId;
       });
   if (options.json) return PrintJson(report);
@@ -131,6 +154,7 @@ void Install(CLI::App& app, HostContext&) {
                     "Submit the form an automatic submit would, and print the request");
   AddEngineOption(*command, options->engine);
   command->add_flag("--json", options->json, "Print JSON");
+  command->add_flag("--reveal", options->reveal, "Print password values as they are");
   command->callback([options] { Fill(*options); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "common/ProgramPaths.h"
 #include "host/CommandRegistry.h"
 #include "module/HelperFactoryUnit.h"
 #include "module/ModuleExports.h"
@@ -37,7 +38,8 @@ THelperClasses::THelperClasses(const com::RegistryTree& registry) {
   const com::RegistryKey* helpers =
       registry.OpenKey(com::RootKey::LocalMachine, kBrowserHelperObjectsKey);
   if (!helpers || !helpers->HasSubkeys())
-    throw CommandError("the registry lists no browser helper; run `pelmora register` first");
+    throw CommandError("the registry lists no browser helper; run `" + CommandName("pelmora") +
+                       " register` first");
   // Several classes may live in one module; each module is loaded once.
   std::map<std::string, std::shared_ptr<LoadedModule>> modules;
   auto load = [&](const com::CLSID& clsid) {

@@ -67,7 +67,7 @@ void AddEngineOption(CLI::App& command, EngineKind& engine) {
       ->check(CLI::IsMember({"native", "chromium", "firefox"}));
 }
 
-void AddPageCommand(
+CLI::App* AddPageCommand(
     CLI::App& app, const std::string& name, const std::string& description,
     std::function<void(const std::string& page, EngineKind engine, bool json)> run) {
   auto* command = app.add_subcommand(name, description);
@@ -79,6 +79,7 @@ void AddPageCommand(
   AddEngineOption(*command, *engine);
   command->add_flag("--json", *json, "Print JSON");
   command->callback([target, json, engine, run] { run(*target, *engine, *json); });
+  return command;
 }
 
 }  // namespace pelmora::host

@@ -23,11 +23,12 @@ using PageWork =
 // or the engine cannot start.
 void WithLoadedPage(const std::string& target, EngineKind engine, const PageWork& work);
 
-// Adds `--engine native|chromium` (default native) to a command.
+// Adds `--engine native|chromium|firefox` (default native) to a command.
 void AddEngineOption(CLI::App& command, EngineKind& engine);
 
-// Adds a subcommand that takes a page, --engine and an optional --json flag.
-void AddPageCommand(CLI::App& app, const std::string& name, const std::string& description,
+// Adds a subcommand that takes a page, --engine and an optional --json flag;
+// answers it, for options of its own.
+CLI::App* AddPageCommand(CLI::App& app, const std::string& name, const std::string& description,
                     std::function<void(const std::string& page, EngineKind engine, bool json)> run);
 
 }  // namespace pelmora::host

@@ -6,7 +6,20 @@
 
 namespace pelmora::host {
 
-Json ScannedFormJson(const bho::TScannedForm& form) {
+namespace {
+
+std::u16string ShownValue(const TTransitField& field, TSecretValues secrets) {
+  if (secrets == TSecretValues::Revealed || field.Tag != u"input" || field.FieldType != u"password")
+    return field.Value;
+  std::size_t characters = 0;
+  for (char16_t unit : field.Value)
+    if (unit < 0xDC00 || unit > 0xDFFF) ++characters;  // a surrogate pair is one character
+  return std::u16string(characters, u'*');
+}
+
+}  // namespace
+
+Json ScannedFormJson(const bho::TScannedForm& form, TSecretValues secrets) {
   std::vector<TTransitField> fields;
   bho::ReadFormFields(form.Form, nullptr, fields);
   Json entry = {{"formId", form.FormId},
@@ -20,7 +33,7 @@ Json ScannedFormJson(const bho::TScannedForm& form) {
                                {"tag", WideToJson(field.Tag)},
                                {"fieldType", WideToJson(field.FieldType)},
                                {"profileField", WideToJson(field.ProfileField)},
-                               {"value", WideToJson(field.Value)}});
+                               {"value", WideToJson(ShownValue(field, secrets))}});
   }
   return entry;
 }

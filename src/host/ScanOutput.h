@@ -1,7 +1,9 @@
 #pragma once
 // How the page tools print a scanned form: its number, document, action,
 // method and fields (position, name, tag, fieldType, profileField, value),
-// as JSON or as text.
+// as JSON or as text. A password field's value is printed masked (one '*'
+// a character: its length is all it tells), as a browser shows it, unless
+// the user asked to see it.
 #include <iostream>
 
 #include "bho/FormScan.h"
@@ -9,8 +11,10 @@
 
 namespace pelmora::host {
 
+enum class TSecretValues { Masked, Revealed };
+
 // The form as it is now, its fields read from the page.
-Json ScannedFormJson(const bho::TScannedForm& form);
+Json ScannedFormJson(const bho::TScannedForm& form, TSecretValues secrets);
 // The text form of ScannedFormJson's value.
 void PrintScannedForm(const Json& form, std::ostream& out = std::cout);
 

@@ -20,6 +20,8 @@ class TSessionBand {
   TSessionBand(const com::ComPtr<com::IUnknown>& band,
                const com::ComPtr<dom::IWebBrowser2>& browser, win::TMessageLoop& loop);
   ~TSessionBand();
+  // Shows or hides the band (ShowDW).
+  void Show(bool show) { band_->ShowDW(show); }
   TSessionBand(const TSessionBand&) = delete;
   TSessionBand& operator=(const TSessionBand&) = delete;
 

@@ -1,20 +1,28 @@
 #include "host/SessionWindow.h"
 
 #include "platform/dom/Events.h"
+#include "platform/dom/WindowState.h"
 
 namespace pelmora::host {
 
 TSessionWindow::TSessionWindow(int number, IWindowFactory& factory, const THelperClasses& helpers,
-                               const MakePresenter& makePresenter, OpenWindow openWindow)
+                               const MakePresenter& makePresenter, OpenWindow openWindow,
+                               Closed closed)
     : number_(number), openWindow_(std::move(openWindow)) {
   thread_.Invoke([&] {
     presenter_ = makePresenter(number);
     forms::SetThreadPresenter(presenter_.get());
     window_ = factory.CreateWindow(thread_.Loop());
+    window_->WatchClosed(std::move(closed));
     auto browser = window_->Browser();
     browserEvents_ = dom::MakeEventSink(dom::DIID_DWebBrowserEvents2);
     browserEvents_->Route(dom::DISPID_NEWWINDOW2,
                           [this](std::span<com::Variant> args) { return NewWindow(args); });
+    // Tabs come in front and go behind only in a browser window on a desktop.
+    if (window_->DesktopPlace())
+      browserEvents_->Route(dom::DISPID_WINDOWSTATECHANGED, [this](std::span<com::Variant> args) {
+        return WindowStateChanged(args);
+      });
     browserEvents_->Connect(browser.query<com::IUnknown>());
     helpers_ = helpers.CreateHelpers();
     for (auto& helper : helpers_) helper->SetSite(browser.query<com::IUnknown>().get());
@@ -24,6 +32,9 @@ TSessionWindow::TSessionWindow(int number, IWindowFactory& factory, const THelpe
 }
 
 TSessionWindow::~TSessionWindow() {
+  // The window's dialogs close with it, and first: a helper waiting in one
+  // goes on (as after Cancel) and returns before its window is torn down.
+  thread_.Invoke([&] { presenter_->EndModalRuns(); });
   thread_.Invoke([&] {
     bands_.clear();
     for (auto& helper : helpers_) helper->SetSite(nullptr);
@@ -36,6 +47,22 @@ TSessionWindow::~TSessionWindow() {
     forms::SetThreadPresenter(nullptr);
     presenter_.reset();
   });
+}
+
+com::Variant TSessionWindow::WindowStateChanged(std::span<com::Variant> args) {
+  // WindowStateChanged: flags, which of them are valid. All tabs of a
+  // browser window share its toolbar area, which shows the bands of the
+  // tab in front only, as a tabbed browser does.
+  if (args.size() < 2 || args[0].type() != com::VarType::Int32 ||
+      args[1].type() != com::VarType::Int32 ||
+      !(args[1].asInt32() & dom::OLECMDIDF_WINDOWSTATE_USERVISIBLE))
+    return {};
+  bool shown = (args[0].asInt32() & dom::OLECMDIDF_WINDOWSTATE_USERVISIBLE) != 0;
+  if (shown == shown_) return {};
+  shown_ = shown;
+  for (auto& band : bands_) band->Show(shown);
+  if (shownChanged_) shownChanged_(shown);
+  return {};
 }
 
 com::Variant TSessionWindow::NewWindow(std::span<com::Variant> args) {

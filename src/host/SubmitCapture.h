@@ -3,6 +3,8 @@
 // browser announces the navigation and stopped there: the command shows what
 // would go out without sending it.
 #include <functional>
+#include <set>
+#include <string>
 
 #include "host/JsonText.h"
 #include "platform/dom/Browser.h"
@@ -16,5 +18,8 @@ namespace pelmora::host {
 Json CaptureSubmission(const com::ComPtr<dom::IWebBrowser2>& browser,
                        const std::function<void()>& submit, const std::function<void()>& settle);
 void PrintSubmission(const Json& submission);
+// The submission with the values of the named fields masked in its body and
+// its address's query (one '*' a character), as output shows a password.
+Json MaskSubmittedValues(Json submission, const std::set<std::string>& names);
 
 }  // namespace pelmora::host

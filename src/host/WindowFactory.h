@@ -35,9 +35,15 @@ class IBrowserWindow {
     std::string ClassName;  // the browser's window class
     // The window's screen rectangle as the browser tells it now.
     std::function<std::optional<std::tuple<int, int, int, int>>()> Bounds;
+    // Asks the browser to move the window to the screen rectangle (left,
+    // top, width, height); raises std::runtime_error when it cannot.
+    std::function<void(std::tuple<int, int, int, int>)> Move;
   };
   // Nothing for a window that is not on a desktop (headless, embedded).
   virtual std::optional<TDesktopPlace> DesktopPlace() { return std::nullopt; }
+  // `closed` is called once, on any thread, when the user closes the window
+  // (or its browser goes away); a window nobody can close never calls it.
+  virtual void WatchClosed(std::function<void()> closed) { (void)closed; }
 };
 
 class IWindowFactory {

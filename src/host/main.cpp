@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "host/CommandRegistry.h"
+#include "host/FailureText.h"
 
 int main(int argc, char** argv) {
   using pelmora::host::CommandError;
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pelmora: %s\n", e.what());
     return e.exitCode();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "pelmora: %s\n", e.what());
+    std::fprintf(stderr, "pelmora: %s\n", pelmora::host::FailureText(e).c_str());
     return 1;
   }
   return context.exitCode;

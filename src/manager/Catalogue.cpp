@@ -3,13 +3,20 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
+
+#include "common/ProgramPaths.h"
 
 namespace pelmora::manager {
 
 std::string DefaultDataDir() {
   if (const char* dir = std::getenv("PELMORA_DATA_DIR"); dir && *dir) return dir;
+  // Installed: share/pelmora/manager beside bin/; else the source tree's data.
+  std::error_code error;
+  auto installed = SelfPath().parent_path().parent_path() / "share" / "pelmora" / "manager";
+  if (std::filesystem::is_directory(installed, error)) return installed.string();
   return PELMORA_MANAGER_DATA_DIR;
 }
 

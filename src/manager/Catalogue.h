@@ -7,8 +7,8 @@
 
 namespace pelmora::manager {
 
-// The manager's data files: $PELMORA_DATA_DIR, else the directory the build
-// was configured with.
+// The manager's data files: $PELMORA_DATA_DIR, else share/pelmora/manager
+// of the installation the program runs from, else the source tree's.
 std::string DefaultDataDir();
 
 class TCatalogue {

@@ -2,11 +2,13 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
 
 #include "manager/CallDispatcher.h"
+#include "manager/Postgres.h"
 #include "manager/ManagerService.h"
 #include "manager/ServiceGate.h"
 #include "manager/Settings.h"
@@ -56,6 +58,20 @@ int RunDaemon(const DaemonOptions& options) {
     if (server) server->Broadcast(EventFrame(id, std::move(args)));
   });
   TServiceGate gate(*service);
+  // Changes from other machines (a shared vault) are looked for as soon as
+  // they are announced, and once a second below. An unreachable store is
+  // reported once, and again when it is back.
+  std::atomic<bool> away{false};
+  auto lookOutside = [&](TManagerService& s) {
+    try {
+      s.NoticeOutsideChanges();
+      if (away.exchange(false)) std::fprintf(stderr, "pelmora-manager: the shared vault is reachable again\n");
+    } catch (const VaultUnreachable& e) {
+      if (!away.exchange(true)) std::fprintf(stderr, "pelmora-manager: %s\n", e.what());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "pelmora-manager: %s\n", e.what());
+    }
+  };
   ui::TDesktopOpener opener;
   ui::TManagerUi managerUi(gate, options.dataDir, options.socketPath, opener);
   interface = &managerUi;
@@ -67,7 +83,11 @@ int RunDaemon(const DaemonOptions& options) {
   });
   server = &socket;
   socket.Start();
-  std::fprintf(stderr, "pelmora-manager: serving %s\n", options.socketPath.c_str());
+  vault->store().Listen([&] { gate.RunQuietly([&](TManagerService& s, auto&) { lookOutside(s); }); });
+  if (socket.Activated())
+    std::fprintf(stderr, "pelmora-manager: serving the socket systemd passed on\n");
+  else
+    std::fprintf(stderr, "pelmora-manager: serving %s\n", options.socketPath.c_str());
   gate.RunQuietly([&](TManagerService&, auto&) { followLogin(vault->Unlocked()); });
 
   for (;;) {
@@ -79,13 +99,14 @@ int RunDaemon(const DaemonOptions& options) {
         s.RaiseQuit();
         return true;
       }
-      s.NoticeOutsideChanges();
+      lookOutside(s);
       auto idle = std::chrono::seconds(GetIntSetting(vault->db(), setting::kIdleLock));
       if (idle.count() > 0 && TServiceGate::Clock::now() - lastActivity >= idle) s.LockVault();
       return false;
     });
     if (quit) break;
   }
+  vault->store().StopListening();
   managerUi.Stop();
   managerUi.Collect();
   socket.Stop();

@@ -3,18 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 namespace pelmora::manager {
-
-std::string DefaultVaultPath() {
-  if (const char* path = std::getenv("PELMORA_VAULT"); path && *path) return path;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/pelmora/vault.db";
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : ".") + "/.local/share/pelmora/vault.db";
-}
 
 void PrepareVaultDirectory(const std::string& vaultPath) {
   std::string dir = vaultPath.substr(0, vaultPath.rfind('/'));

@@ -2,10 +2,12 @@
 // Default places of the manager's files; each can be overridden by a flag.
 #include <string>
 
+#include "common/VaultPath.h"
+
 namespace pelmora::manager {
 
-// $PELMORA_VAULT, else $XDG_DATA_HOME/pelmora/vault.db, else ~/.local/share/pelmora/vault.db.
-std::string DefaultVaultPath();
+// The default vault: common/VaultPath.h.
+using pelmora::DefaultVaultPath;
 // Creates the vault's directory (0700) when missing.
 void PrepareVaultDirectory(const std::string& vaultPath);
 

@@ -58,8 +58,9 @@ void TManagerService::LockVault() {
 
 void TManagerService::NoticeOutsideChanges() {
   TDatabase& db = vault_.db();
+  bool brought = vault_.store().Refresh();
   std::int64_t version = db.DataVersion();
-  if (version == dataVersion_) return;
+  if (version == dataVersion_ && !brought) return;
   dataVersion_ = version;
   RaiseLexiconAndLanguage();
   Changed();

@@ -93,7 +93,8 @@ class TManagerService : public com::Object<IPlmServer> {
   // Locks the vault (idle time, shutdown) and tells the clients when it was open.
   void LockVault();
   // Tells the clients about changes another process (an admin command) made
-  // to the vault file since the last look.
+  // to the vault file, or another machine to the shared vault, since the
+  // last look. Raises VaultUnreachable while the shared vault cannot be reached.
   void NoticeOutsideChanges();
   void RaiseQuit();
 

@@ -2,6 +2,7 @@
 // records and mail cards, their defaults and notes.
 #include <algorithm>
 
+#include "common/Origins.h"
 #include "common/StreamPrimitives.h"
 #include "manager/CardStructure.h"
 #include "manager/ManagerService.h"
@@ -159,11 +160,19 @@ void TManagerService::MatchPage(const WideString& key, const Variant& formSet, V
   found = WordBool::from(!chosen.empty());
 }
 
-void TManagerService::FetchFormSet(const WideString& key, const WideString& name, const WideString&,
+void TManagerService::FetchFormSet(const WideString& key, const WideString& name, const WideString& url,
                                    Variant& formSet, WordBool& needLogin) {
+  formSet = Variant();
   needLogin = WordBool::from(!vault_.Unlocked());
   if (needLogin) return;
-  formSet = StreamVariant(Fetch(kKindFormCard, U8(key), U8(name)));
+  auto row = records_.Find(U8(key), U8(name));
+  if (!row || row->kind != kKindFormCard) return;
+  // The page key drops "www."; a card's values still go only to the origin
+  // (scheme, host, port) of the page it was stored from (of its key when it
+  // came without that page's address).
+  std::string storedFrom = records_.Url(row->id);
+  if (!SameOrigin(W(storedFrom.empty() ? U8(key) : storedFrom), url)) return;
+  formSet = StreamVariant(records_.Data(row->id));
 }
 
 void TManagerService::SaveFormCard(const WideString& key, const WideString& name, const WideString& url,

@@ -1,19 +1,18 @@
 #include "manager/SocketServer.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 #include "common/ManagerSocket.h"
+#include "common/PrivateSocket.h"
 
 namespace pelmora::manager {
 
@@ -32,24 +31,23 @@ constexpr int kSendTimeoutSeconds = 5;
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-// The socket's directory must be ours and private, or the socket could be
-// replaced by another user.
-void PrepareDirectory(const std::string& path) {
-  std::string dir = path.substr(0, path.rfind('/'));
-  if (dir.empty()) return;
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) SystemError("cannot create " + dir);
-  struct stat info {};
-  if (::lstat(dir.c_str(), &info) != 0) SystemError("cannot inspect " + dir);
-  if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
-    throw std::runtime_error(dir + " is not a directory of this user");
-  }
-  if ((info.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) SystemError("cannot make " + dir + " private");
-}
-
-bool PeerIsThisUser(int fd) {
-  ucred peer{};
-  socklen_t size = sizeof(peer);
-  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+// The listening socket systemd passed on (socket activation: LISTEN_PID
+// names this process and LISTEN_FDS counts the sockets from descriptor 3
+// on), or -1 when the manager was started by other means.
+int ActivatedSocket() {
+  const char* pid = std::getenv("LISTEN_PID");
+  const char* fds = std::getenv("LISTEN_FDS");
+  if (!pid || !fds || std::atol(pid) != ::getpid() || std::atoi(fds) < 1) return -1;
+  ::unsetenv("LISTEN_PID");
+  ::unsetenv("LISTEN_FDS");
+  ::unsetenv("LISTEN_FDNAMES");
+  constexpr int kFirstPassed = 3;
+  int type = 0;
+  socklen_t size = sizeof(type);
+  if (::getsockopt(kFirstPassed, SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM)
+    throw std::runtime_error("the socket passed by systemd is not a stream socket");
+  ::fcntl(kFirstPassed, F_SETFD, FD_CLOEXEC);
+  return kFirstPassed;
 }
 
 }  // namespace
@@ -59,42 +57,17 @@ TSocketServer::TSocketServer(std::string path, Handler handler) : path_(std::mov
 TSocketServer::~TSocketServer() { Stop(); }
 
 void TSocketServer::Start() {
-  PrepareDirectory(path_);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path_.size() >= sizeof(address.sun_path)) throw std::runtime_error("socket path too long: " + path_);
-  std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
-  if (int probe = ConnectUnixSocket(path_); probe >= 0) {
-    ::close(probe);
-    throw std::runtime_error("a manager is already running at " + path_);
-  }
-  ::unlink(path_.c_str());  // a socket left by a manager that died
-  listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listenFd_ < 0) SystemError("cannot create a socket");
-  mode_t old = ::umask(077);
-  int bound = ::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-  ::umask(old);
-  if (bound != 0) SystemError("cannot bind " + path_);
-  if (::chmod(path_.c_str(), 0600) != 0) SystemError("cannot protect " + path_);
-  if (::listen(listenFd_, 128) != 0) SystemError("cannot listen on " + path_);
+  listenFd_ = ActivatedSocket();
+  activated_ = listenFd_ >= 0;
+  if (!activated_) listenFd_ = ListenPrivateSocket(path_, "a manager");
   if (::pipe2(wakeFds_, O_CLOEXEC) != 0) SystemError("cannot create a pipe");
   acceptor_ = std::thread(&TSocketServer::AcceptLoop, this);
 }
 
 void TSocketServer::AcceptLoop() {
   for (;;) {
-    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (fds[1].revents != 0) return;
-    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    if (!PeerIsThisUser(fd)) {
-      ::close(fd);
-      continue;
-    }
+    int fd = AcceptFromThisUser(listenFd_, wakeFds_[0]);
+    if (fd < 0) return;
     // A client that stops reading must not stall the events to the others.
     timeval limit{kSendTimeoutSeconds, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
@@ -163,7 +136,8 @@ void TSocketServer::Stop() {
   ::close(listenFd_);
   ::close(wakeFds_[0]);
   ::close(wakeFds_[1]);
-  ::unlink(path_.c_str());
+  // systemd owns the socket it passed on and keeps listening for the next start.
+  if (!activated_) ::unlink(path_.c_str());
 }
 
 }  // namespace pelmora::manager

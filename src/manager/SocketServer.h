@@ -25,10 +25,14 @@ class TSocketServer {
   ~TSocketServer();
 
   // Creates the socket's directory (0700) and the socket (0600) and starts
-  // accepting. Raises when another manager already listens there.
+  // accepting. Raises when another manager already listens there. Started
+  // by systemd's socket activation, it accepts on the socket passed on
+  // instead (LISTEN_FDS), and leaves it in place at the end.
   void Start();
   // Sends an event frame to every connected client.
   void Broadcast(const Frame& event);
+  // Whether it accepts on a socket systemd passed on.
+  bool Activated() const { return activated_; }
   // Stops accepting, disconnects every client and removes the socket.
   void Stop();
 
@@ -41,6 +45,7 @@ class TSocketServer {
   std::string path_;
   Handler handler_;
   int listenFd_ = -1;
+  bool activated_ = false;
   int wakeFds_[2] = {-1, -1};
   std::thread acceptor_;
   std::mutex mutex_;

@@ -45,6 +45,16 @@ class TStatement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// Told of every transaction of the connection (the shared store follows
+// the working copy's changes this way). Began and Committing may raise: the
+// transaction is then rolled back.
+class ITransactionHooks {
+ public:
+  virtual ~ITransactionHooks() = default;
+  virtual void Began() = 0;
+  virtual void Committing() = 0;
+};
+
 class TDatabase {
  public:
   // Opens (creating when asked) the file in WAL mode with foreign keys on.
@@ -60,17 +70,21 @@ class TDatabase {
   int Changes() const { return sqlite3_changes(db_); }
   // Changes whenever another connection commits to the file.
   std::int64_t DataVersion();
+  void SetHooks(ITransactionHooks* hooks) { hooks_ = hooks; }
 
   // Runs body() inside one IMMEDIATE transaction; rolls back when it raises.
   template <class Body>
   auto Transaction(Body&& body) {
     Exec("BEGIN IMMEDIATE");
     try {
+      if (hooks_) hooks_->Began();
       if constexpr (std::is_void_v<decltype(body())>) {
         body();
+        if (hooks_) hooks_->Committing();
         Exec("COMMIT");
       } else {
         auto result = body();
+        if (hooks_) hooks_->Committing();
         Exec("COMMIT");
         return result;
       }
@@ -82,6 +96,7 @@ class TDatabase {
 
  private:
   sqlite3* db_ = nullptr;
+  ITransactionHooks* hooks_ = nullptr;
 };
 
 }  // namespace pelmora::manager

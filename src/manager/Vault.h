@@ -1,6 +1,7 @@
 #pragma once
-// The vault: one SQLite file holding everything the manager keeps. Secret
-// values are sealed with the key derived from the master password; while
+// The vault: one SQLite file holding everything the manager keeps, alone or
+// as this machine's working copy of a vault shared on PostgreSQL (its store,
+// see VaultStore.h). Secret values are sealed with the vault's key; while
 // the vault is locked only what needs no key (names, keys, card structure,
 // settings) can be read, and nothing secret can be written.
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "manager/Sqlite.h"
 #include "manager/VaultCrypto.h"
+#include "manager/VaultStore.h"
 
 namespace pelmora::manager {
 
@@ -21,7 +23,14 @@ class TVault {
  public:
   // Creates a new vault file (refuses to overwrite one) with its default content.
   static std::unique_ptr<TVault> Create(const std::string& path, const std::string& password, const KdfCost& cost);
-  // Opens an existing vault, locked; migrates its schema.
+  // Creates the vault in the PostgreSQL database at `address`, or joins the
+  // one there (its master password unlocks it), with a new working copy at
+  // `path` that remembers the address. Answers the vault unlocked, and
+  // whether it joined.
+  static std::unique_ptr<TVault> CreateShared(const std::string& path, const std::string& address,
+                                              const std::string& password, const KdfCost& cost, bool& joined);
+  // Opens an existing vault, locked; migrates its schema. A working copy of
+  // a shared vault is opened with its store.
   static std::unique_ptr<TVault> Open(const std::string& path);
 
   // False for a wrong password (the vault stays as it was).
@@ -39,14 +48,21 @@ class TVault {
   }
 
   TDatabase& db() { return *db_; }
+  IVaultStore& store() { return *store_; }
   const std::string& path() const { return path_; }
+  // The shared store's address; empty for a vault kept in its file alone.
+  const std::string& address() const { return address_; }
 
  private:
   TVault(std::string path, std::unique_ptr<TDatabase> db);
+  // The vault's key for a password, nullptr when the password is wrong.
   std::unique_ptr<TVaultKey> Derive(const std::string& password);
+  void AttachStore(std::unique_ptr<IVaultStore> store);
 
   std::string path_;
+  std::string address_;
   std::unique_ptr<TDatabase> db_;
+  std::unique_ptr<IVaultStore> store_;
   std::unique_ptr<TVaultKey> key_;
 };
 

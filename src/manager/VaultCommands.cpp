@@ -23,23 +23,53 @@ struct VaultOptions {
   std::uint64_t kdfOps = 0;
   std::uint64_t kdfMemKib = 0;
   bool unlock = false;
+  bool create = false;
   std::string file;
+  std::string store;
 };
 
-void Init(CommandContext& context, const VaultOptions& options) {
+// Makes the vault and answers its master password (asked twice on a terminal).
+std::string CreateVault(const CommandContext& context, const VaultOptions& options) {
   KdfCost cost = KdfCost::Default();
   if (options.kdfOps) cost.opsLimit = options.kdfOps;
   if (options.kdfMemKib) cost.memLimitBytes = options.kdfMemKib * 1024;
   PrepareVaultDirectory(context.vaultPath);
-  std::string password = ReadPassword(options.password, "New master password: ", true);
-  TVault::Create(context.vaultPath, password, cost);
+  if (options.store.empty()) {
+    std::string password = ReadPassword(options.password, "New master password: ", true);
+    TVault::Create(context.vaultPath, password, cost);
+    std::printf("created the vault %s\n", context.vaultPath.c_str());
+    std::fflush(stdout);
+    return password;
+  }
+  // Typed twice on a terminal: it may be a new vault's password.
+  std::string password = ReadPassword(options.password, "Master password of the shared vault: ", true);
+  bool joined = false;
+  try {
+    TVault::CreateShared(context.vaultPath, options.store, password, cost, joined);
+  } catch (...) {
+    std::fill(password.begin(), password.end(), '\0');
+    throw;
+  }
+  std::printf("%s the shared vault; this machine's working copy is %s\n", joined ? "joined" : "created",
+              context.vaultPath.c_str());
+  std::fflush(stdout);
+  return password;
+}
+
+void Init(CommandContext& context, const VaultOptions& options) {
+  std::string password = CreateVault(context, options);
   std::fill(password.begin(), password.end(), '\0');
-  std::printf("created the vault %s\n", context.vaultPath.c_str());
 }
 
 void Serve(CommandContext& context, const VaultOptions& options) {
   DaemonOptions daemon{context.vaultPath, context.socketPath, context.dataDir, std::nullopt};
-  if (options.unlock) daemon.password = ReadPassword(options.password, "Master password: ", false);
+  if (options.create && ::access(context.vaultPath.c_str(), F_OK) != 0) {
+    std::fprintf(stderr, "pelmora-manager: there is no vault at %s yet: making one now\n",
+                 context.vaultPath.c_str());
+    daemon.password = CreateVault(context, options);
+  } else if (options.unlock) {
+    daemon.password = ReadPassword(options.password, "Master password: ", false);
+  }
   context.exitCode = RunDaemon(daemon);
 }
 
@@ -81,6 +111,7 @@ std::unique_ptr<TVault> OpenUnlocked(const CommandContext& context, const Passwo
   bool accepted = vault->Unlock(password);
   std::fill(password.begin(), password.end(), '\0');
   if (!accepted) throw CommandFailure("Wrong password");
+  vault->store().Refresh();  // a shared vault's working copy is brought up to date
   return vault;
 }
 
@@ -96,10 +127,16 @@ void InstallVaultCommands(CLI::App& app, CommandContext& context) {
   AddPasswordOptions(*init, options->password);
   init->add_option("--kdf-ops", options->kdfOps, "Argon2id passes (default: libsodium's moderate cost)");
   init->add_option("--kdf-mem-kib", options->kdfMemKib, "Argon2id memory in KiB (default: moderate cost)");
+  init->add_option("--store", options->store,
+                   "Keep the vault in a PostgreSQL database (postgresql://...) shared with other machines: "
+                   "creates it there, or joins the one there");
   init->callback([&context, options] { Init(context, *options); });
 
   auto* serve = app.add_subcommand("serve", "Serve the vault on the manager socket until SIGTERM or SIGINT");
   serve->add_flag("--unlock", options->unlock, "Ask for the master password and start unlocked");
+  serve->add_flag("--create", options->create,
+                  "With no vault yet, make one first (its new master password asked twice) and "
+                  "start unlocked");
   AddPasswordOptions(*serve, options->password);
   serve->callback([&context, options] { Serve(context, *options); });
 

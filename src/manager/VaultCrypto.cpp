@@ -20,6 +20,12 @@ void InitCrypto() {
   if (sodium_init() < 0) throw std::runtime_error("cannot start the cryptography library");
 }
 
+std::unique_ptr<TVaultKey> RandomKey() {
+  auto key = std::make_unique<TVaultKey>();
+  randombytes_buf(key->data(), TVaultKey::kSize);
+  return key;
+}
+
 Blob RandomSalt() {
   Blob salt(crypto_pwhash_SALTBYTES);
   randombytes_buf(salt.data(), salt.size());

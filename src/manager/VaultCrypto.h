@@ -38,6 +38,8 @@ class TVaultKey {
 // Raises when libsodium cannot start.
 void InitCrypto();
 Blob RandomSalt();
+// A new random key (a vault's data key, a shared vault's index key).
+std::unique_ptr<TVaultKey> RandomKey();
 // Raises when the cost cannot be met (out of memory) or is out of range.
 std::unique_ptr<TVaultKey> DeriveKey(const std::string& password, const Blob& salt, const KdfCost& cost);
 // nonce || ciphertext+tag.

@@ -42,6 +42,12 @@ CREATE TABLE manager_requests(id INTEGER PRIMARY KEY, text TEXT NOT NULL, page_k
 CREATE TABLE collected_values(id INTEGER PRIMARY KEY, value BLOB NOT NULL);
 CREATE INDEX records_by_kind ON records(kind, page_key);
 )sql",
+    // 3: for a working copy of a shared vault, the version of each item as
+    // last agreed with the shared store (see docs/vault.md).
+    R"sql(
+CREATE TABLE shared_items(name TEXT PRIMARY KEY, id BLOB NOT NULL UNIQUE, version INTEGER NOT NULL,
+                          hash BLOB NOT NULL);
+)sql",
 };
 
 constexpr int kVersions = static_cast<int>(std::size(kMigrations));

@@ -48,6 +48,9 @@ TDxIEToolBandForm::TDxIEToolBandForm(TIEBand& band, win::HWND parentWindow)
       HotImageList(AddComponent<TImageList>("HotImageList")),
       ImageList(AddComponent<TImageList>("ImageList")) {
   SetClientSize(268, kToolBandHeight);
+  // Never shown on the borderless band, the caption names its window to
+  // window lists and screen readers.
+  SetCaption(com::ToWide(TIEToolbar::kBandCaption));
   DxMngToolBar.SetAlign(TAlign::alLeft);
   DxMngToolBar.SetAutoSize(true);
   DxMngToolBar.SetButtonWidth(kToolButtonWidth);

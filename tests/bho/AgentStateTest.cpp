@@ -56,7 +56,8 @@ TEST_F(AgentStateTest, SwitchesAndCommands) {
   agent->SetAutoFillExisting(WordBool{0});
   EXPECT_EQ(agent->GetAutoSubmitExisting().value, -1);
   EXPECT_EQ(agent->GetAutoFillExisting().value, 0);
-  EXPECT_FALSE(agent->AutoSubmitEnabled() && agent->AutoFillEnabled());
+  EXPECT_TRUE(agent->AutoSubmitEnabled());
+  EXPECT_FALSE(agent->AutoFillEnabled());
   EXPECT_EQ(agent->OnSubmitAction(), saShowDialog);
 
   EXPECT_EQ(agent->ActiveProfile(), u"");

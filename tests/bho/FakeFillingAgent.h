@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "bho/FillingAgent.h"
 
@@ -29,6 +30,7 @@ class TFakeFillingAgent : public bho::IFillingAgent {
   }
   void LookupProfileValue(bho::TProfileValueRequest& request) override {
     ++lookups;
+    askedPages.push_back(request.PageUrl);
     if (locked) {
       request.NeedLogin = true;
       return;
@@ -50,6 +52,7 @@ class TFakeFillingAgent : public bho::IFillingAgent {
   bool promptAnswer = true;
   int prompts = 0;
   int lookups = 0;
+  std::vector<std::u16string> askedPages;  // the page each look-up named
 };
 
 }  // namespace pelmora::test

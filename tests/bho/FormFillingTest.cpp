@@ -61,6 +61,22 @@ TEST(FormFilling, FillsEveryFieldByPositionAndNeverWritesHiddenInputs) {
   EXPECT_EQ(page.Element(u"pass")->Title(), u"");
 }
 
+// A card refilling its page keeps its values for the fields it recorded,
+// seen or not, but puts no password where the user cannot see it.
+TEST(FormFilling, PutsNoPasswordIntoAFieldNobodySees) {
+  TFormPage page(
+      "<form><input id=user name=user style='display:none'>"
+      "<input id=pass type=password name=pass style='opacity:0'></form>");
+  TTransitFormCard card;
+  card.Fields = {Field(0, u"user", u"input", u"text", u"ann"),
+                 Field(1, u"pass", u"input", u"password", u"secret")};
+  TElementChangingTracker tracker;
+  TCardFillResult result = FillFormFromCard(page.Form(), card, tracker, TLexicon());
+  EXPECT_FALSE(result.Complete);  // so it is not sent automatically
+  EXPECT_EQ(page.Input(u"user")->Value(), u"ann");
+  EXPECT_EQ(page.Input(u"pass")->Value(), u"");
+}
+
 TEST(FormFilling, FindsTheClickedSubmitInputOnlyWithTheSameValue) {
   struct Case {
     std::u16string storedValue;

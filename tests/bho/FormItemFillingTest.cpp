@@ -4,6 +4,7 @@
 #include "FormPage.h"
 #include "bho/ElementChangingTracker.h"
 #include "bho/FormItem.h"
+#include "platform/com/WideText.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class FillFromProfile : public ::testing::Test {
 };
 
 TEST_F(FillFromProfile, FillsEveryFieldAndBindsThoseWithAProfileField) {
-  item.FillFromProfile(agent, u"", false);
+  item.FillFromProfile(agent, u"", false, true);
   EXPECT_EQ(page.Input(u"mail")->Value(), u"ann@example.org");  // an e-mail field takes text
   EXPECT_EQ(page.Input(u"name")->Value(), u"Ann");
   EXPECT_EQ(page.Input(u"hidden")->Value(), u"h");
@@ -52,7 +53,7 @@ TEST_F(FillFromProfile, FillsEveryFieldAndBindsThoseWithAProfileField) {
 
 TEST_F(FillFromProfile, OnlyEmptyFillsBlankFieldsAndListsShowingTheirDefault) {
   TFormPage chosen(kProfileForm);
-  item.FillFromProfile(agent, u"", true);
+  item.FillFromProfile(agent, u"", true, true);
   EXPECT_EQ(page.Input(u"mail")->Value(), u"ann@example.org");  // only spaces counts as empty
   EXPECT_EQ(page.Input(u"name")->Value(), u"Kept");
   EXPECT_EQ(page.Selection(u"country"), "001");  // still the page's default choice
@@ -61,31 +62,44 @@ TEST_F(FillFromProfile, OnlyEmptyFillsBlankFieldsAndListsShowingTheirDefault) {
   TFormItem other;
   other.AttachForm(chosen.Form());
   chosen.ChooseOption(u"country", 0);
-  other.FillFromProfile(agent, u"", true);
+  other.FillFromProfile(agent, u"", true, true);
   EXPECT_EQ(chosen.Selection(u"country"), "100");
 }
 
 TEST_F(FillFromProfile, WithoutAutoBindNothingIsMarked) {
   agent.autoBind = false;
-  item.FillFromProfile(agent, u"", false);
+  item.FillFromProfile(agent, u"", false, true);
   EXPECT_EQ(page.Input(u"name")->Value(), u"Ann");
   EXPECT_EQ(page.Element(u"name")->Title(), u"");
 }
 
 TEST_F(FillFromProfile, ALockedManagerIsUnlockedThroughTheLoginPrompt) {
   agent.locked = true;
-  item.FillFromProfile(agent, u"", false);
+  item.FillFromProfile(agent, u"", false, true);
   EXPECT_EQ(agent.prompts, 1);
   EXPECT_EQ(page.Input(u"name")->Value(), u"Ann");
 }
 
-TEST_F(FillFromProfile, ADeclinedLoginFillsNothing) {
-  agent.locked = true;
-  agent.promptAnswer = false;
-  item.FillFromProfile(agent, u"", false);
-  EXPECT_EQ(agent.prompts, 1);
-  EXPECT_EQ(agent.lookups, 1);  // the probe only
-  EXPECT_EQ(page.Input(u"name")->Value(), u"Kept");
+// A locked manager: the fill the user asked for prompts once; the
+// automatic one asks nothing; declined or not asked, only the probe was
+// sent and nothing is filled.
+TEST_F(FillFromProfile, ALockedManagerIsAskedForOnlyWhenTheUserAsked) {
+  struct Case {
+    bool askLogin;
+    int prompts;
+  } cases[] = {{true, 1}, {false, 0}};
+  for (const Case& c : cases) {
+    TFormPage fresh(kProfileForm);
+    TFormItem form;
+    form.AttachForm(fresh.Form());
+    agent.locked = true;
+    agent.promptAnswer = false;
+    agent.prompts = agent.lookups = 0;
+    EXPECT_FALSE(form.FillFromProfile(agent, u"", false, c.askLogin));
+    EXPECT_EQ(agent.prompts, c.prompts);
+    EXPECT_EQ(agent.lookups, 1);  // the probe only
+    EXPECT_EQ(fresh.Input(u"name")->Value(), u"Kept");
+  }
 }
 
 TEST(FillFromStoredFields, FillsFieldsOfTheSameNameTagAndTypeFromAnyCard) {
@@ -113,6 +127,61 @@ TEST(FillFromStoredFields, FillsFieldsOfTheSameNameTagAndTypeFromAnyCard) {
   item.FillFromStoredFields(agent, set, false);
   EXPECT_EQ(page.Input(u"zip")->Value(), u"0150");
   EXPECT_EQ(page.Selection(u"size"), "01");
+}
+
+// Profile values and other cards' values go only where a person sees them.
+TEST(FillOnlyVisible, ProfileAndStoredFieldsSkipFieldsNobodySees) {
+  const char* markup =
+      "<style>.aside { position: absolute; left: -9999px }</style>"
+      "<form><input id=first name=first><input id=phone name=phone style='display:none'>"
+      "<div hidden><input id=city name=city></div><input id=street name=street class=aside>"
+      "<input id=company name=company style='opacity:0;width:0;height:0'></form>";
+  std::vector<std::u16string> names = {u"first", u"phone", u"city", u"street", u"company"};
+  TFakeFillingAgent agent;
+  TTransitFormSet set;
+  set.Cards.resize(1);
+  for (const auto& name : names) {
+    agent.values[{u"input", u"text", name}] = {u"", u"profile " + name, vkPlain, u""};
+    set.Cards[0].Fields.push_back({0, name, u"input", u"text", u"", u"stored " + name, vkPlain, u""});
+  }
+  for (bool fromProfile : {true, false}) {
+    TFormPage page(markup);
+    TFormItem item;
+    item.AttachForm(page.Form());
+    if (fromProfile)
+      item.FillFromProfile(agent, u"", false, true);
+    else
+      item.FillFromStoredFields(agent, set, false);
+    std::u16string from = fromProfile ? u"profile " : u"stored ";
+    EXPECT_EQ(page.Input(u"first")->Value(), from + u"first");
+    for (const auto& name : names) {
+      if (name != u"first") {
+        EXPECT_EQ(page.Input(name)->Value(), u"") << com::ToUtf8(name);
+      }
+    }
+  }
+  EXPECT_EQ(agent.lookups, 2);  // the probe and the one visible field
+}
+
+// A frame of another origin the user agreed to fill: the look-ups name no
+// page (so the manager answers nothing bound on a site) and no password
+// field is filled.
+TEST(ForeignFrameFill, GetsNoPasswordAndNamesNoPage) {
+  TFormPage page("<form><input id=mail type=email name=mail><input id=pw type=password name=pw>"
+                 "</form>");
+  TFormItem item;
+  item.AttachForm(page.Form());
+  TFakeFillingAgent agent;
+  agent.values[{u"input", u"email", u"mail"}] = {u"E-mail", u"ann@example.org", vkPlain, u""};
+  agent.values[{u"input", u"password", u"pw"}] = {u"Password", u"s3cret", vkPlain, u""};
+  item.FillFromProfile(agent, u"", false, true, TProfileReach::ForeignFrame);
+  EXPECT_EQ(page.Input(u"mail")->Value(), u"ann@example.org");
+  EXPECT_EQ(page.Input(u"pw")->Value(), u"");
+  EXPECT_EQ(agent.askedPages, (std::vector<std::u16string>{u"", u""}));  // probe and mail
+
+  item.FillFromProfile(agent, u"", false, true);  // the page's own origin names its page
+  EXPECT_EQ(page.Input(u"pw")->Value(), u"s3cret");
+  EXPECT_EQ(agent.askedPages.back(), agent.PageUrl());
 }
 
 TEST(ClearFields, EmptiesTextChecksAndListsAndLeavesOtherInputsAlone) {

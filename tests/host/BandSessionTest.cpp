@@ -58,13 +58,23 @@ TEST(BandSession, TheBandsButtonsAreEnabledOnlyWhileAManagerAnswers) {
   }
 }
 
+// "Add value" on the focused field: the bind dialog names the profile
+// field, and the field's value reaches the manager as a value of it.
 TEST(BandSession, ADropDownButtonOpensItsMenuAndTheNamedEntryIsPicked) {
   TBrowseSessionFixture session;
+  session.Import(R"({"format":"pelmora-vault","version":1,
+    "fields":[{"name":"Nickname","group":"Personal"}],
+    "profiles":[{"name":"Home","active":true,"values":{"Nickname":["countess"]}}]})");
   session.StartManager();
   RunResult run = session.Browse("go " + TBrowseSessionFixture::Page("register.html") +
-                                 "\naction \"Add to profile field\" \"Add value\"\n"
+                                 "\ntype name=nick duchess\nfocus name=nick\n"
+                                 "action \"Add to profile field\" \"Add value\"\n"
+                                 "answer choose TextListBox \"Nickname\"\nanswer click OKButton\n"
                                  "action \"Add to profile field\" \"No such entry\"\n");
   EXPECT_TRUE(Has(run.out, "action Add to profile field: Add value")) << run.out;
+  EXPECT_TRUE(Has(run.out, "dialog ProfileBindFieldForm closed: OK")) << run.out;
+  EXPECT_TRUE(Has(session.ExportedVault(), R"("Nickname":["countess","duchess"])"))
+      << session.ExportedVault();
   EXPECT_TRUE(Has(run.out, R"(menu ActionMenu6: "Add synonim" "Add value" "Add all values")"))
       << run.out;
   EXPECT_TRUE(Has(run.out, R"(error: ActionMenu6 has no entry "No such entry")")) << run.out;

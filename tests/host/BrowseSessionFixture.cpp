@@ -58,15 +58,18 @@ void TBrowseSessionTest::SetUp() {
     GTEST_SKIP() << missing;
 }
 
-TBrowseSessionFixture::TBrowseSessionFixture(std::string engine) : engine_(std::move(engine)) {
+TBrowseSessionFixture::TBrowseSessionFixture(std::string engine, std::string presenter,
+                                             const std::string& store)
+    : engine_(std::move(engine)), presenter_(std::move(presenter)) {
   registry_ = (dir_.path() / "registry").string();
   vault_ = (dir_.path() / "vault.db").string();
   socket_ = (dir_.path() / "run" / "manager.sock").string();
   password_ = (dir_.path() / "password").string();
   std::ofstream(password_) << "correct horse battery staple\n";
   ::chmod(password_.c_str(), 0600);
-  Require(Manager({"init", "--password-file", password_, "--kdf-ops", "1", "--kdf-mem-kib", "8"}),
-          "init");
+  std::vector<std::string> init{"init", "--password-file", password_, "--kdf-ops", "1", "--kdf-mem-kib", "8"};
+  if (!store.empty()) init.insert(init.end(), {"--store", store});
+  Require(Manager(init), "init");
   Require(RunProgram(PELMORA_PROGRAM, {"register", "--registry", registry_}), "register");
 }
 
@@ -114,10 +117,14 @@ void TBrowseSessionFixture::Import(const std::string& json) {
   Require(Manager({"import", file, "--password-file", password_}), "import");
 }
 
-std::vector<std::string> TBrowseSessionFixture::StoredCardNames(const std::string& page) {
+std::string TBrowseSessionFixture::ExportedVault() {
   RunResult exported = Manager({"export", "-", "--password-file", password_});
   Require(exported, "export");
-  nlohmann::json vault = nlohmann::json::parse(exported.out);
+  return nlohmann::json::parse(exported.out).dump();
+}
+
+std::vector<std::string> TBrowseSessionFixture::StoredCardNames(const std::string& page) {
+  nlohmann::json vault = nlohmann::json::parse(ExportedVault());
   std::vector<std::string> names;
   for (const auto& record : vault.at("records")) {
     if (record.at("kind").get<std::string>() == "form" &&
@@ -127,11 +134,26 @@ std::vector<std::string> TBrowseSessionFixture::StoredCardNames(const std::strin
   return names;
 }
 
-void TBrowseSessionFixture::StartManager() {
-  manager_ = SpawnProgram({kManager, "--vault", vault_, "--socket", socket_, "serve", "--unlock",
-                           "--password-file", password_});
+void TBrowseSessionFixture::Lock() { Require(Manager({"lock"}), "lock"); }
+
+void TBrowseSessionFixture::StartManager(bool unlocked) {
+  std::vector<std::string> args = {kManager, "--vault", vault_, "--socket", socket_, "serve"};
+  if (unlocked) args.insert(args.end(), {"--unlock", "--password-file", password_});
+  manager_ = SpawnProgram(args);
   for (int i = 0; i < 400 && !std::filesystem::exists(socket_); ++i)
     std::this_thread::sleep_for(25ms);
+}
+
+void TBrowseSessionFixture::StopManager() {
+  if (manager_ <= 0) return;
+  ::kill(manager_, SIGTERM);
+  WaitProgram(std::exchange(manager_, -1));
+}
+
+RunResult TBrowseSessionFixture::ManagerCommand(const std::string& command) {
+  std::vector<std::string> args = {command};
+  if (command == "unlock") args.insert(args.end(), {"--password-file", password_});
+  return Manager(args);
 }
 
 std::vector<std::string> TBrowseSessionFixture::BrowseArguments(
@@ -143,7 +165,7 @@ std::vector<std::string> TBrowseSessionFixture::ScriptArguments(const std::strin
                                                                 const std::string& script) const {
   auto args = BrowseArguments(callTimeout);
   args.insert(args.end(),
-              {"--presenter", "console", "--engine", engine_, "--headless", "--script", script});
+              {"--presenter", presenter_, "--engine", engine_, "--headless", "--script", script});
   return args;
 }
 

@@ -18,8 +18,11 @@ namespace pelmora::test {
 
 class TBrowseSessionFixture {
  public:
-  // `engine` is "native", "chromium" or "firefox".
-  explicit TBrowseSessionFixture(std::string engine = "native");
+  // `engine` is "native", "chromium" or "firefox"; `presenter` "console" or
+  // "gtk" (on the desktop the test has started); with a store address the
+  // vault is a working copy of the shared vault there (created or joined).
+  explicit TBrowseSessionFixture(std::string engine = "native", std::string presenter = "console",
+                                 const std::string& store = {});
   ~TBrowseSessionFixture();
 
   // file:// address of a page of tests/data/browse.
@@ -34,7 +37,17 @@ class TBrowseSessionFixture {
                  const std::vector<TStoredInput>& inputs);
   // Imports a JSON document into the vault (before StartManager).
   void Import(const std::string& json);
-  void StartManager();
+  // Serves the vault, unlocked or locked.
+  void StartManager(bool unlocked = true);
+  // Stops the manager as the user's session would (SIGTERM: it says OnQuit).
+  void StopManager();
+  // Runs a command of pelmora-manager on this vault and socket
+  // ("lock", "unlock" with the password file added, ...).
+  RunResult ManagerCommand(const std::string& command);
+  // The vault as `pelmora-manager export` writes it (JSON on one line).
+  std::string ExportedVault();
+  // Locks the running manager's vault, as `pelmora-manager lock` does.
+  void Lock();
   // The names of the form cards stored under the page key `page`.
   std::vector<std::string> StoredCardNames(const std::string& page);
   pid_t ManagerPid() const { return manager_; }
@@ -75,6 +88,7 @@ class TBrowseSessionFixture {
 
   TempDir dir_;
   std::string engine_;
+  std::string presenter_;
   std::string registry_, vault_, socket_, password_;
   pid_t manager_ = -1;
 };

@@ -31,10 +31,15 @@ TEST_P(BrowseSessionTest, APageIsFilledFromItsStoredCard) {
       TBrowseSessionFixture::Page("login.html"), TBrowseSessionFixture::Page("welcome.html"),
       {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
   session_.StartManager();
-  RunResult run = session_.Browse("go " + TBrowseSessionFixture::Page("login.html") + "\nshow\n");
+  RunResult run = session_.Browse("go " + TBrowseSessionFixture::Page("login.html") +
+                                  "\nshow\nsay revealed\nshow --reveal\n");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_TRUE(Has(run.out, R"(name="user" value="ada")")) << run.out;
-  EXPECT_TRUE(Has(run.out, R"(name="password" value="secret")")) << run.out;
+  std::string masked = run.out.substr(0, run.out.find("\nrevealed"));
+  EXPECT_TRUE(Has(masked, R"(name="user" value="ada")")) << run.out;
+  // The password shows only its length, unless the user asks to see it.
+  EXPECT_TRUE(Has(masked, R"(name="password" value="******")")) << run.out;
+  EXPECT_FALSE(Has(masked, "secret")) << run.out;
+  EXPECT_TRUE(Has(run.out.substr(masked.size()), R"(name="password" value="secret")")) << run.out;
 }
 
 // A page's new window is a window of the session with its own thread and
@@ -107,15 +112,16 @@ TEST_P(BrowseSessionTest, SubmittedFormsAreStoredAsTheSettingSays) {
     const char* page;
     const char* steps;
     const char* expected;
+    bool storeDialog;  // whether the store dialog was shown
     bool nativeOnly = false;
   } cases[] = {
       {"89", "register.html", "type 1/first_name Grace\nsubmit 1\nanswer click Button1\n",
-       "dialog PMStoreDialog closed"},
-      {"153", "register.html", "type 1/first_name Grace\nsubmit 1\n", ""},
+       "dialog PMStoreDialog closed", true},
+      {"153", "register.html", "type 1/first_name Grace\nsubmit 1\n", "submitting form 1", false},
       // A form posted to a file: address carries its body only on the
       // embedded browser: a real browser sends it as a plain navigation.
       {"89", "scripted-post.html", "type 1/code 42\nsubmit 1\nanswer Yes\nanswer click Button1\n",
-       "message answered", true},
+       "message answered", true, true},
   };
   for (const Case& c : cases) {
     if (c.nativeOnly && GetParam() != "native") continue;
@@ -128,6 +134,7 @@ TEST_P(BrowseSessionTest, SubmittedFormsAreStoredAsTheSettingSays) {
     RunResult run = session.Browse("go " + page + "\n" + c.steps + "go " + page + "\nshow\n");
     ASSERT_EQ(run.exitCode, 0) << c.page << run.out << run.err;
     EXPECT_TRUE(Has(run.out, c.expected)) << c.page << run.out;
+    EXPECT_EQ(Has(run.out, "PMStoreDialog"), c.storeDialog) << c.page << run.out;
     EXPECT_TRUE(Has(run.out, R"(value="Grace")") || Has(run.out, R"(value="42")")) << run.out;
     // Neither the user nor the helper named the card: the manager did, after the page's host
     // (none for a file).

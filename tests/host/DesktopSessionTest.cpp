@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -30,42 +32,57 @@ bool Installed(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// A program on the desktop whose standard input the test writes and whose
-// output it reads as it comes.
+// A program on the desktop whose output the test reads as it comes. A
+// session the test drives gets its commands through a named pipe given as
+// its --script (a session of windows reads no console from a pipe on its
+// standard input); other programs get /dev/null as input.
 class TChild {
  public:
-  TChild(const std::vector<std::string>& args, const std::filesystem::path& output,
-         bool input = false)
+  TChild(std::vector<std::string> args, const std::filesystem::path& output, bool script = false)
       : output_(output) {
-    int pipeEnds[2] = {-1, -1};
-    if (input && pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    std::filesystem::path fifo = output.string() + ".script";
+    if (script) {
+      std::filesystem::remove(fifo);
+      if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("no named pipe");
+      args.insert(args.end(), {"--script", fifo.string()});
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (input) posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<std::string> copy = args;
     std::vector<char*> argv;
-    for (auto& arg : copy) argv.push_back(arg.data());
+    for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     int failed = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (input) {
-      close(pipeEnds[0]);
-      input_ = pipeEnds[1];
-    }
     if (failed) throw std::runtime_error("cannot start " + args[0]);
+    // Opening blocks until the session opens its end.
+    if (script) input_ = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
   }
   ~TChild() {
     if (input_ >= 0) close(input_);
     if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
-      // A session ends at the end of its input; give it the time to close Chromium.
+      // Give a session the time to close Chromium after its `quit`.
       for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
         std::this_thread::sleep_for(100ms);
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+  }
+  // The exit status once the program ended within `limit`; nothing otherwise.
+  std::optional<int> Ended(std::chrono::seconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    do {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return std::nullopt;
   }
   pid_t Pid() const { return pid_; }
   void Send(const std::string& line) {
@@ -95,40 +112,19 @@ class TChild {
   int input_ = -1;
 };
 
-std::string Capture(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
-    pclose(pipe);
-  }
-  return text;
-}
-
-struct TGeometry {
-  int x = 0, y = 0, width = 0, height = 0;
+struct TGeometry : TWindowBox {
   bool disabled = false;
 };
 
-// xwininfo's absolute place of the X window; nothing when it is gone.
 std::optional<TGeometry> Geometry(unsigned long xid) {
-  std::string info = Capture("xwininfo -id " + std::to_string(xid) + " 2>/dev/null");
-  TGeometry g;
-  auto field = [&](const std::string& name, int& value) {
-    auto at = info.find(name);
-    if (at == std::string::npos) return false;
-    value = std::stoi(info.substr(at + name.size()));
-    return true;
-  };
-  if (!field("Absolute upper-left X:", g.x) || !field("Absolute upper-left Y:", g.y) ||
-      !field("Width:", g.width) || !field("Height:", g.height))
-    return std::nullopt;
-  return g;
+  auto box = TDesktop::WindowBox(xid);
+  if (!box) return std::nullopt;
+  return TGeometry{*box};
 }
 
 std::vector<unsigned long> Windows(const std::string& search) {
   std::vector<unsigned long> found;
-  std::istringstream lines(Capture("xdotool search " + search + " 2>/dev/null"));
+  std::istringstream lines(TDesktop::Output("xdotool search " + search + " 2>/dev/null"));
   for (unsigned long xid; lines >> xid;) found.push_back(xid);
   return found;
 }
@@ -137,7 +133,7 @@ class DesktopSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* program :
-         {"Xvfb", "openbox", "xdotool", "xwininfo", "xmessage", "chromium", "import"})
+         {"Xvfb", "openbox", "xdotool", "xwininfo", "xmessage", "chromium", "import", "wmctrl"})
       if (!Installed(program)) GTEST_SKIP() << program << " is not installed";
     desktop_ = std::make_unique<TDesktop>();
   }
@@ -194,28 +190,46 @@ class DesktopSessionTest : public ::testing::Test {
     ClickAt(place.x + place.width / 2, place.y + place.height / 2);
   }
 
+  std::filesystem::path WorkDirectory() {
+    std::filesystem::path work =
+        std::filesystem::temp_directory_path() / ("pelmora-desktop-" + std::to_string(getpid()));
+    std::filesystem::create_directories(work);
+    return work;
+  }
+  // Serves the demo site on loopback until the test ends; answers its address.
+  std::string ServeDemoSite(const std::filesystem::path& work) {
+    server_ = std::make_unique<TChild>(
+        std::vector<std::string>{PELMORA_PROGRAM, "serve-dir",
+                                 std::string(PELMORA_SOURCE_DIR) + "/data/demo/site",
+                                 "--port-file", (work / "port").string()},
+        work / "server.out");
+    bool serving = Eventually(
+        [&] {
+          std::error_code missing;
+          return std::filesystem::file_size(work / "port", missing) > 0 && !missing;
+        },
+        20s);
+    EXPECT_TRUE(serving) << server_->Output();
+    std::string port;
+    std::ifstream(work / "port") >> port;
+    return "http://127.0.0.1:" + port;
+  }
+  // The X window the session found its window `number` in.
+  static unsigned long FoundWindow(const std::string& out, int number) {
+    std::string mark = "window " + std::to_string(number) + " is on the desktop: X window ";
+    auto at = out.find(mark);
+    return at == std::string::npos ? 0 : std::stoul(out.substr(at + mark.size()));
+  }
+
   std::unique_ptr<TDesktop> desktop_;
+  std::unique_ptr<TChild> server_;
   int marks_ = 0;
 };
 
 TEST_F(DesktopSessionTest, TheBarIsDockedAndTheUserFillsThePageFromTheChooser) {
   TBrowseSessionFixture fixture;
-  std::filesystem::path work =
-      std::filesystem::temp_directory_path() / ("pelmora-desktop-" + std::to_string(getpid()));
-  std::filesystem::create_directories(work);
-  TChild server({PELMORA_PROGRAM, "serve-dir", std::string(PELMORA_SOURCE_DIR) + "/data/demo/site",
-                 "--port-file", (work / "port").string()},
-                work / "server.out");
-  ASSERT_TRUE(Eventually(
-      [&] {
-        std::error_code missing;
-        return std::filesystem::file_size(work / "port", missing) > 0 && !missing;
-      },
-      20s))
-      << server.Output();
-  std::string port;
-  std::ifstream(work / "port") >> port;
-  std::string site = "http://127.0.0.1:" + port;
+  std::filesystem::path work = WorkDirectory();
+  std::string site = ServeDemoSite(work);
   fixture.StoreCard(site + "/login.html", site + "/welcome.html",
                     {{"user", "ada"},
                      {"password", "demo-password", "password"},
@@ -227,9 +241,7 @@ TEST_F(DesktopSessionTest, TheBarIsDockedAndTheUserFillsThePageFromTheChooser) {
   args.insert(args.end(), {"--presenter", "gtk", "--engine", "chromium", site + "/login.html"});
   TChild session(args, work / "session.out", true);
   ASSERT_TRUE(session.WaitFor("window 1 is on the desktop: X window ", 60s)) << session.Output();
-  std::string out = session.Output();
-  unsigned long chromium =
-      std::stoul(out.substr(out.find("X window ") + std::string("X window ").size()));
+  unsigned long chromium = FoundWindow(session.Output(), 1);
 
   // Room above the browser window for the bar; the bar follows the move.
   desktop_->Run("xdotool windowsize --sync " + std::to_string(chromium) + " 1000 600");
@@ -315,6 +327,172 @@ TEST_F(DesktopSessionTest, TheBarIsDockedAndTheUserFillsThePageFromTheChooser) {
   })) << session.Output();
   desktop_->Screenshot(bar, shots / "pelmora-bar-docked-disabled.png");
   kill(other.Pid(), SIGTERM);  // it waits for its user to close it
+  session.Send("quit");
+  std::filesystem::remove_all(work);
+}
+
+// A session started from a menu (standard input at its end, no console)
+// lives with its windows: a second `pelmora browse` opens its page there as
+// a new window and ends, and closing the browser window ends the session,
+// its helpers, bars and Chromium.
+TEST_F(DesktopSessionTest, TheSessionLivesUntilItsWindowsAreClosed) {
+  TBrowseSessionFixture fixture;
+  std::filesystem::path work = WorkDirectory();
+  std::string site = ServeDemoSite(work);
+  fixture.StartManager();
+  std::vector<std::string> args = {PELMORA_PROGRAM};
+  for (const auto& arg : fixture.BrowseArguments("5")) args.push_back(arg);
+  args.push_back("--temporary-profile");
+  auto withPage = [&](const std::string& page) {
+    auto all = args;
+    all.push_back(site + page);
+    return all;
+  };
+  TChild session(withPage("/login.html"), work / "session.out");
+  ASSERT_TRUE(session.WaitFor("window 1 is on the desktop: X window ", 60s)) << session.Output();
+  unsigned long chromium = FoundWindow(session.Output(), 1);
+  // Its input ended long ago; it is still there.
+  std::this_thread::sleep_for(2s);
+  ASSERT_FALSE(session.Ended(0s).has_value()) << session.Output();
+
+  TChild second(withPage("/help.html"), work / "second.out");
+  EXPECT_EQ(second.Ended(30s), std::optional<int>(0)) << second.Output();
+  EXPECT_NE(second.Output().find("The running session opened " + site + "/help.html"),
+            std::string::npos)
+      << second.Output();
+  EXPECT_TRUE(session.WaitFor("window 2 opened: " + site + "/help.html", 30s)) << session.Output();
+  std::filesystem::path shots =
+      std::filesystem::path(PELMORA_BINARY_DIR) / "tests" / "presenters" / "gtk" / "screenshots";
+  EXPECT_TRUE(session.WaitFor("window 2 is on the desktop", 30s)) << session.Output();
+  std::this_thread::sleep_for(1s);
+  desktop_->Screenshot(0, shots / "session-two-windows.png");
+
+  // The user closes the browser window (both tabs are in it).
+  desktop_->Run("wmctrl -i -c " + std::to_string(chromium));
+  EXPECT_EQ(session.Ended(60s), std::optional<int>(0)) << session.Output();
+  std::string out = session.Output();
+  EXPECT_NE(out.find("window 1 closed"), std::string::npos) << out;
+  EXPECT_NE(out.find("window 2 closed"), std::string::npos) << out;
+  EXPECT_TRUE(Windows("--onlyvisible --name '^Pelmora Bar$'").empty()) << "a bar outlived its session";
+  std::filesystem::remove_all(work);
+}
+
+// SIGTERM (and SIGINT) end a desktop session cleanly, a dialog waiting or not.
+TEST_F(DesktopSessionTest, ASignalEndsTheSessionAndADialogWaitingInIt) {
+  TBrowseSessionFixture fixture;
+  std::filesystem::path work = WorkDirectory();
+  std::string site = ServeDemoSite(work);
+  fixture.StartManager();
+  std::vector<std::string> args = {PELMORA_PROGRAM};
+  for (const auto& arg : fixture.BrowseArguments("5")) args.push_back(arg);
+  args.insert(args.end(), {"--temporary-profile", site + "/login.html"});
+  TChild session(args, work / "session.out", true);
+  ASSERT_TRUE(session.WaitFor("window 1 is on the desktop", 60s)) << session.Output();
+  Command(session, "action Options");
+  ASSERT_TRUE(session.WaitFor("waits for an answer", 30s)) << session.Output();
+  kill(session.Pid(), SIGTERM);
+  EXPECT_EQ(session.Ended(60s), std::optional<int>(0)) << session.Output();
+  std::string out = session.Output();
+  EXPECT_NE(out.find("ending the session (terminated)"), std::string::npos) << out;
+  EXPECT_NE(out.find("closed: Cancel"), std::string::npos) << out;
+  std::filesystem::remove_all(work);
+}
+
+bool Intersect(const TGeometry& a, const TGeometry& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+         b.y < a.y + a.height;
+}
+
+TEST_F(DesktopSessionTest, TheBarCoversNothingOfAWindowAtTheTopOrMaximized) {
+  TBrowseSessionFixture fixture;
+  fixture.StartManager();
+  std::filesystem::path work =
+      std::filesystem::temp_directory_path() / ("pelmora-desktop-bar-" + std::to_string(getpid()));
+  std::filesystem::create_directories(work);
+  std::vector<std::string> args = {PELMORA_PROGRAM};
+  for (const auto& arg : fixture.BrowseArguments("5")) args.push_back(arg);
+  args.insert(args.end(), {"--presenter", "gtk", "--engine", "chromium",
+                           std::string(PELMORA_SOURCE_DIR) + "/data/demo/site/login.html"});
+  TChild session(args, work / "session.out", true);
+  ASSERT_TRUE(session.WaitFor("window 1 is on the desktop: X window ", 60s)) << session.Output();
+  std::string out = session.Output();
+  unsigned long chromium =
+      std::stoul(out.substr(out.find("X window ") + std::string("X window ").size()));
+  std::string where;
+  // The bar and the browser window side by side, the bar within the screen.
+  auto clear = [&](bool maximized) {
+    auto browser = Geometry(chromium);
+    auto bars = Windows("--onlyvisible --name '^Pelmora Bar$'");
+    if (!browser || bars.size() != 1) return false;
+    auto bar = Geometry(bars.front());
+    if (!bar) return false;
+    where = "browser " + std::to_string(browser->x) + "," + std::to_string(browser->y) + " " +
+            std::to_string(browser->width) + "x" + std::to_string(browser->height) + ", bar " +
+            std::to_string(bar->x) + "," + std::to_string(bar->y) + " " +
+            std::to_string(bar->width) + "x" + std::to_string(bar->height);
+    return bar->y >= 0 && !Intersect(*bar, *browser) && bar->y + bar->height == browser->y &&
+           (!maximized || browser->width == 1280);
+  };
+  std::filesystem::path shots =
+      std::filesystem::path(PELMORA_BINARY_DIR) / "tests" / "presenters" / "gtk" / "screenshots";
+
+  // At the screen's top edge: the browser window is moved down for the bar.
+  desktop_->Run("xdotool windowsize --sync " + std::to_string(chromium) + " 1000 600");
+  desktop_->Run("xdotool windowmove --sync " + std::to_string(chromium) + " 100 0");
+  EXPECT_TRUE(Eventually([&] { return clear(false); }, 20s)) << where << "\n" << session.Output();
+  desktop_->Screenshot(0, shots / "pelmora-bar-browser-at-top.png");
+
+  // Maximized: the bar takes a strip the window manager keeps free.
+  ASSERT_EQ(desktop_->Run("wmctrl -i -r " + std::to_string(chromium) +
+                          " -b add,maximized_vert,maximized_horz"),
+            0);
+  EXPECT_TRUE(Eventually([&] { return clear(true); }, 20s)) << where << "\n" << session.Output();
+  desktop_->Screenshot(0, shots / "pelmora-bar-browser-maximized.png");
+  session.Send("quit");
+  std::filesystem::remove_all(work);
+}
+
+TEST_F(DesktopSessionTest, TabsOfOneWindowShowOneBarThatFollowsTheTabInFront) {
+  TBrowseSessionFixture fixture;
+  fixture.StartManager();
+  std::filesystem::path work =
+      std::filesystem::temp_directory_path() / ("pelmora-desktop-tabs-" + std::to_string(getpid()));
+  std::filesystem::create_directories(work);
+  std::vector<std::string> args = {PELMORA_PROGRAM};
+  for (const auto& arg : fixture.BrowseArguments("5")) args.push_back(arg);
+  args.insert(args.end(), {"--presenter", "gtk", "--engine", "chromium",
+                           TBrowseSessionFixture::Page("opener.html")});
+  TChild session(args, work / "session.out", true);
+  ASSERT_TRUE(session.WaitFor("window 1 is on the desktop: X window ", 60s)) << session.Output();
+  std::string out = session.Output();
+  unsigned long chromium =
+      std::stoul(out.substr(out.find("X window ") + std::string("X window ").size()));
+  auto bars = [] { return Windows("--onlyvisible --name '^Pelmora Bar$'"); };
+  ASSERT_TRUE(Eventually([&] { return bars().size() == 1; })) << session.Output();
+  unsigned long first = bars().front();
+
+  // The link opens a second session window: a tab of the same browser window.
+  Command(session, "click #open");
+  ASSERT_TRUE(session.WaitFor("window 2 is on the desktop: X window " + std::to_string(chromium),
+                              60s))
+      << session.Output();
+  unsigned long second = 0;
+  EXPECT_TRUE(Eventually([&] {
+    auto shown = bars();
+    if (shown.size() != 1 || shown.front() == first) return false;
+    second = shown.front();
+    return true;
+  })) << "one bar, the new tab's, is expected";
+
+  // Back to the tab before: its bar comes back, the other goes.
+  desktop_->Run("xdotool windowactivate --sync " + std::to_string(chromium) + " key ctrl+Page_Up");
+  EXPECT_TRUE(Eventually([&] {
+    auto shown = bars();
+    return shown.size() == 1 && shown.front() == first;
+  })) << "the first tab's bar is expected back";
+  std::filesystem::path shots =
+      std::filesystem::path(PELMORA_BINARY_DIR) / "tests" / "presenters" / "gtk" / "screenshots";
+  desktop_->Screenshot(0, shots / "pelmora-bar-two-tabs.png");
   session.Send("quit");
   std::filesystem::remove_all(work);
 }

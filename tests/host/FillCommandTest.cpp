@@ -24,7 +24,7 @@ TEST(FillCommand, FillsEachFormFromItsCardOrFromStoredFieldsAndSubmitsTheActiveO
   EXPECT_EQ(login["filledCompletely"], true);
   EXPECT_EQ(login["fields"][0]["value"], "ann");
   EXPECT_EQ(login["fields"][0]["profileField"], "Login");
-  EXPECT_EQ(login["fields"][1]["value"], "pw");
+  EXPECT_EQ(login["fields"][1]["value"], "**");  // a password is printed masked
   auto search = report["forms"][1];
   EXPECT_EQ(search["matchScore"], 0);  // the stored card's method differs
   EXPECT_EQ(search["fields"][0]["value"], "jazz");
@@ -33,12 +33,19 @@ TEST(FillCommand, FillsEachFormFromItsCardOrFromStoredFieldsAndSubmitsTheActiveO
   EXPECT_EQ(submit["formId"], 1);
   EXPECT_EQ(submit["method"], "POST");
   EXPECT_EQ(submit["url"], "file://" + kData + "login");
-  EXPECT_EQ(submit["body"], "user=ann&pass=pw&token=t1&go=Go");
+  EXPECT_EQ(submit["body"], "user=ann&pass=**&token=t1&go=Go");
+
+  run = RunPelmora({"fill", kData + "two-forms.html", "--set", kData + "set.json", "--submit",
+                    "--json", "--reveal"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  report = nlohmann::json::parse(run.out);
+  EXPECT_EQ(report["forms"][0]["fields"][1]["value"], "pw");
+  EXPECT_EQ(report["submit"]["body"], "user=ann&pass=pw&token=t1&go=Go");
 }
 
 TEST(FillCommand, AnIncompletelyFilledFormIsNotSubmitted) {
   // The search form's card, stored when the list held an option it has no more.
-  std::string set = R"({"cards":[{"method":"get","active":true,"fields":[
+  std::string set = R"({"cards":[{"url":"file:///search","method":"get","active":true,"fields":[
       {"position":0,"name":"q","tag":"input","fieldType":"search","value":"jazz"},
       {"position":1,"name":"cat","tag":"select","fieldType":"","value":"Games"}]}]})";
   RunResult run = RunPelmora({"fill", kData + "two-forms.html", "--set", "-", "--submit"}, set);

@@ -4,7 +4,6 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,9 +14,7 @@
 #include <thread>
 
 #include "host/RunProgram.h"
-#include "support/TempDir.h"
-
-extern char** environ;
+#include "host/SiteServer.h"
 
 namespace {
 
@@ -26,41 +23,16 @@ using pelmora::test::RunPelmora;
 
 const std::string kSite = std::string(PELMORA_TEST_DATA) + "/../../data/demo/site";
 
-class Server {
+class Server : public pelmora::test::TSiteServer {
  public:
-  explicit Server(const std::string& folder) {
-    portFile_ = (dir_.path() / "port").string();
-    std::vector<std::string> args = {PELMORA_PROGRAM, "serve-dir", folder, "--port-file",
-                                     portFile_};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (::posix_spawn(&pid_, PELMORA_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0)
-      pid_ = -1;
-    for (int i = 0; i < 200 && port_ == 0; ++i) {
-      std::ifstream(portFile_) >> port_;
-      if (port_ == 0) std::this_thread::sleep_for(25ms);
-    }
-  }
-  ~Server() {
-    if (pid_ > 0) Stop();
-  }
-  int Stop() {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
-  }
-  int port() const { return port_; }
-  std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  using TSiteServer::TSiteServer;
 
   // The status line of a raw GET of `path`, sent as it is.
   std::string StatusOf(const std::string& path) const {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<std::uint16_t>(port_));
+    to.sin_port = htons(static_cast<std::uint16_t>(port()));
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) return "no connection";
     std::string request =
@@ -72,12 +44,6 @@ class Server {
     std::string answer(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
     return answer.substr(0, answer.find("\r\n"));
   }
-
- private:
-  pelmora::test::TempDir dir_;
-  std::string portFile_;
-  pid_t pid_ = -1;
-  int port_ = 0;
 };
 
 TEST(ServeDirCommand, ServesTheFolderOnLoopbackAndStopsOnSigterm) {

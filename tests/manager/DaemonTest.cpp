@@ -11,6 +11,7 @@
 #include <iterator>
 #include <thread>
 
+#include "EventLog.h"
 #include "ManagerFixture.h"
 #include "common/ManagerLookup.h"
 #include "common/ManagerSocket.h"
@@ -29,26 +30,6 @@ namespace {
 using namespace std::chrono_literals;
 using com::Variant;
 using com::WordBool;
-
-// The events that reached this thread's queue, by member number.
-struct EventLog {
-  com::ComPtr<TPelmoraLibIPlmServerEvents> sink = com::MakeObject<TPelmoraLibIPlmServerEvents>();
-  std::vector<std::string> seen;
-
-  EventLog() {
-    sink->OnQuit = [this] { seen.push_back("quit"); };
-    sink->OnLanguageChange = [this] { seen.push_back("language"); };
-    sink->OnLogin = [this](bool in) { seen.push_back(in ? "login" : "logout"); };
-    sink->OnLexiconChange = [this] { seen.push_back("lexicon"); };
-    sink->OnDatabaseChange = [this] { seen.push_back("database"); };
-  }
-  ~EventLog() { sink->Disconnect(); }
-  // Runs this thread's message loop until `name` was seen or time is up.
-  bool WaitFor(const std::string& name) {
-    return win::TMessageLoop::Current()->RunUntil(
-        [&] { return std::find(seen.begin(), seen.end(), name) != seen.end(); }, 5s);
-  }
-};
 
 com::ComPtr<IPlmServer> Attach() {
   com::ComPtr<com::IUnknown> object;
@@ -114,8 +95,13 @@ TEST_F(DaemonTest, ACardStoredWithoutANameIsNamedAndKept) {
   server->ListRecords(key, lines, suggested);
   EXPECT_EQ(lines, Variant(Variant::StringArray{u"0=shop.example", u"0=shop.example 2"}));
   Variant fetched;
-  server->FetchFormSet(key, u"shop.example", u"", fetched, needLogin);
+  server->FetchFormSet(key, u"shop.example", u"https://www.shop.example/login", fetched,
+                       needLogin);
   EXPECT_EQ(fetched, data);
+  // The key drops "www.", the card's origin does not.
+  Variant elsewhere;
+  server->FetchFormSet(key, u"shop.example", u"https://shop.example/login", elsewhere, needLogin);
+  EXPECT_TRUE(elsewhere.isEmptyOrNull());
 }
 
 TEST_F(DaemonTest, ProfileSetReadsTheValueFromStdinAndTellsTheClients) {

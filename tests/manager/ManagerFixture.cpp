@@ -50,12 +50,14 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& out, const 
 std::string ManagerProgram() { return std::string(PELMORA_BINARY_DIR) + "/src/manager/pelmora-manager"; }
 std::string HostProgram() { return std::string(PELMORA_BINARY_DIR) + "/src/host/pelmora"; }
 
-TManagerFixture::TManagerFixture() {
+TManagerFixture::TManagerFixture(const std::string& store) {
   std::string pattern = (std::filesystem::temp_directory_path() / "pelmora-manager-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   dir_ = pattern;
   WriteFile("password", std::string(kPassword) + "\n");
-  auto result = Run({"init", "--password-file", passwordFile(), "--kdf-ops", "1", "--kdf-mem-kib", "8"});
+  std::vector<std::string> init{"init", "--password-file", passwordFile(), "--kdf-ops", "1", "--kdf-mem-kib", "8"};
+  if (!store.empty()) init.insert(init.end(), {"--store", store});
+  auto result = Run(init);
   if (result.exitCode != 0) throw std::runtime_error("init failed: " + result.err);
 }
 

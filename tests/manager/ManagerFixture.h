@@ -25,7 +25,9 @@ struct CommandResult {
 
 class TManagerFixture {
  public:
-  TManagerFixture();  // makes the directory and an initialised vault (cheap key cost)
+  // Makes the directory and an initialised vault (cheap key cost); with a
+  // store address, a working copy of the shared vault there (created or joined).
+  explicit TManagerFixture(const std::string& store = {});
   ~TManagerFixture();
 
   std::string dir() const { return dir_; }

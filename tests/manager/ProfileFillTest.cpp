@@ -65,7 +65,7 @@ class AutomaticFillTest : public ServiceTest {
     // The URLs of these pages are their page keys.
     service_->FetchFormSet(com::ToWide(url), u"Stored", com::ToWide(url), stored, needLogin);
     item.FillFromStoredFields(agent, stored.isEmpty() ? TTransitFormSet{} : SetOf(stored), true);
-    item.FillFromProfile(agent, u"", true);
+    item.FillFromProfile(agent, u"", true, false);
     std::vector<std::u16string> values;
     for (auto id : {u"mail", u"pw", u"heading"}) {
       values.push_back(TPageFixture::ById<dom::IHTMLInputElement>(document, id)->Value());

@@ -32,7 +32,8 @@ TEST(Vault, OldSchemasAreMigratedAndNewerOnesRefused) {
   TManagerFixture fixture;
   {
     manager::TDatabase db(fixture.vaultPath(), false);
-    db.Exec("DROP TABLE manager_requests; DROP TABLE collected_values; DROP INDEX records_by_kind;"
+    db.Exec("DROP TABLE shared_items; DROP TABLE manager_requests; DROP TABLE collected_values;"
+            "DROP INDEX records_by_kind;"
             "PRAGMA user_version=1");
   }
   auto vault = manager::TVault::Open(fixture.vaultPath());

@@ -8,6 +8,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "engines/chromium/ProfilePreferences.h"
+
 namespace pelmora::chromium {
 
 namespace {
@@ -58,13 +60,14 @@ bool ChromiumAvailable(const std::string& configured) {
   return remote::Executable(ChromiumExecutable(configured));
 }
 
-std::filesystem::path UserProfileDirectory() { return remote::UserCacheDirectory("chromium"); }
+std::filesystem::path UserProfileDirectory() { return remote::UserDataDirectory("chromium"); }
 
 TChromiumProcess::TChromiumProcess(const TLaunchOptions& options)
     : profile_("Chromium", "chromium", options.profileDirectory) {
   std::string executable = ChromiumExecutable(options.executable);
   if (!remote::Executable(executable))
     throw std::runtime_error("cannot start Chromium: " + executable + " is not installed");
+  TurnOffOwnFilling(profile_.Path());
   int toChild[2], fromChild[2];
   if (pipe2(toChild, O_CLOEXEC) != 0) throw std::runtime_error("cannot start Chromium: no pipe");
   if (pipe2(fromChild, O_CLOEXEC) != 0) {

@@ -32,8 +32,8 @@ struct TLaunchOptions {
 std::string ChromiumExecutable(const std::string& configured = {});
 // True when that browser exists and can be run.
 bool ChromiumAvailable(const std::string& configured = {});
-// The user's own profile directory: $XDG_CACHE_HOME/pelmora/chromium
-// (~/.cache/pelmora/chromium).
+// The user's own profile directory, kept with the user's data (caches may
+// be cleaned): $XDG_DATA_HOME/pelmora/chromium (~/.local/share/pelmora/chromium).
 std::filesystem::path UserProfileDirectory();
 
 class TChromiumProcess {

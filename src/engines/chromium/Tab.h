@@ -9,6 +9,7 @@
 // page events reach the sinks through a binding of our isolated world.
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 

@@ -4,9 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
+
+#include "engines/firefox/ProfilePreferences.h"
 
 namespace pelmora::firefox {
 
@@ -14,38 +15,6 @@ namespace {
 
 constexpr const char* kDefaultExecutable = "/usr/bin/firefox-esr";
 constexpr std::string_view kListening = "WebDriver BiDi listening on ";
-
-// Preferences of our profiles: Firefox keeps no passwords and no form
-// history and fills no forms itself (Pelmora does), asks nothing at start,
-// calls nowhere, and lets a page open the windows it asks for (NewWindow2
-// decides, not Firefox's pop-up blocker).
-const char* const kPreferences[][2] = {
-    {"signon.rememberSignons", "false"},
-    {"signon.autofillForms", "false"},
-    {"browser.formfill.enable", "false"},
-    {"extensions.formautofill.addresses.enabled", "false"},
-    {"extensions.formautofill.creditCards.enabled", "false"},
-    {"dom.disable_open_during_load", "false"},
-    {"browser.shell.checkDefaultBrowser", "false"},
-    {"browser.startup.homepage_override.mstone", "\"ignore\""},
-    {"browser.aboutwelcome.enabled", "false"},
-    {"datareporting.policy.dataSubmissionEnabled", "false"},
-    {"toolkit.telemetry.reportingpolicy.firstRun", "false"},
-    {"app.update.disabledForTesting", "true"},
-    {"browser.safebrowsing.malware.enabled", "false"},
-    {"browser.safebrowsing.phishing.enabled", "false"},
-    {"network.captive-portal-service.enabled", "false"},
-    {"network.connectivity-service.enabled", "false"},
-    {"browser.tabs.warnOnClose", "false"},
-    {"browser.sessionstore.resume_from_crash", "false"},
-};
-
-void WritePreferences(const std::filesystem::path& profile) {
-  std::ofstream prefs(profile / "user.js", std::ios::trunc);
-  for (const auto& [name, value] : kPreferences)
-    prefs << "user_pref(\"" << name << "\", " << value << ");\n";
-  if (!prefs) throw std::runtime_error("cannot start Firefox: cannot write its profile");
-}
 
 }  // namespace
 
@@ -61,7 +30,7 @@ bool FirefoxAvailable(const std::string& configured) {
   return remote::Executable(FirefoxExecutable(configured));
 }
 
-std::filesystem::path UserProfileDirectory() { return remote::UserCacheDirectory("firefox"); }
+std::filesystem::path UserProfileDirectory() { return remote::UserDataDirectory("firefox"); }
 
 TFirefoxProcess::TFirefoxProcess(const TLaunchOptions& options)
     : profile_("Firefox", "firefox", options.profileDirectory) {

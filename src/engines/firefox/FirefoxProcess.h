@@ -38,7 +38,8 @@ struct TLaunchOptions {
 std::string FirefoxExecutable(const std::string& configured = {});
 // True when that browser exists and can be run.
 bool FirefoxAvailable(const std::string& configured = {});
-// The user's own profile directory: $XDG_CACHE_HOME/pelmora/firefox.
+// The user's own profile directory: $XDG_DATA_HOME/pelmora/firefox
+// (~/.local/share/pelmora/firefox).
 std::filesystem::path UserProfileDirectory();
 
 class TFirefoxProcess {

@@ -41,6 +41,8 @@ class TBrowser final
   // Forgets the parent and closes the page: the frame's page was replaced.
   void Detach();
   TBrowser* Top();
+  // The browser of the page this frame is in; null for a top-level browser.
+  TBrowser* Parent() const { return parent_; }
   TDocument* CurrentDocument() const;
   // Why the last page could not be loaded (empty when it was).
   const std::u16string& LoadError() const { return loadError_; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engines/native/Element.h"
+#include "engines/native/StyleSheet.h"
 #include "engines/native/Window.h"
 #include "platform/dom/Document.h"
 
@@ -38,6 +39,8 @@ class TDocument final
   // Every element in document order, each with its SourceIndexCache set.
   const std::vector<TElement*>& AllElements();
   TElement* ElementById(std::u16string_view id);
+  // The rules of the document's STYLE elements, read again when the tree changed.
+  const TStyleSheet& StyleSheet();
   // Makes an address absolute against the document's base; empty when it
   // cannot be combined.
   std::u16string ResolveUrl(const std::u16string& relative);
@@ -100,6 +103,8 @@ class TDocument final
   std::u16string base_;
   std::uint64_t baseVersion_ = 0;
   std::unordered_map<std::u16string, TElement*> ids_;
+  TStyleSheet styles_;
+  std::uint64_t stylesVersion_ = 0;
   std::uint64_t idsVersion_ = 0;
 };
 

@@ -144,6 +144,7 @@ class TElement final
   void Blur() override;
   Variant EventHandler(const std::u16string& event) override;
   void SetEventHandler(const std::u16string& event, const Variant& handler) override;
+  bool IsVisibleToUser() override;
 
   // --- shared by several typed interfaces ---
   std::u16string Name() override;

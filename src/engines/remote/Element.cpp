@@ -187,6 +187,8 @@ void TElement::SetEventHandler(const std::u16string& event, const Variant& handl
   document_->Handlers(node_.id)[AsciiLower(event)] = handler;
 }
 
+bool TElement::IsVisibleToUser() { return Read("visible", "visible").get<bool>(); }
+
 // --- shared by several typed interfaces ---
 
 std::u16string TElement::Name() { return AttributeText("name"); }

@@ -65,6 +65,7 @@ class TElement final
   void Blur() override;
   Variant EventHandler(const std::u16string& event) override;
   void SetEventHandler(const std::u16string& event, const Variant& handler) override;
+  bool IsVisibleToUser() override;
 
   // --- IHTMLStyle ---
   std::u16string BackgroundColor() override;

@@ -78,6 +78,8 @@ class TFrame
   bool completed = false;       // DocumentComplete raised for the current page
   bool refreshing = false;      // the page asked for a refresh (dropped if it fails)
   std::u16string loadError;
+  // Whether the tab's window shows it (a top-level browser), once its page told.
+  std::optional<bool> shownInWindow;
   // The timer that completes a parsed page whose subresources hang.
   win::TimerId loadBound = 0;
 

@@ -31,14 +31,14 @@ void PreparePrivateDirectory(const std::filesystem::path& directory) {
                                std::filesystem::perm_options::replace);
 }
 
-std::filesystem::path UserCacheDirectory(const std::string& name) {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
+std::filesystem::path UserDataDirectory(const std::string& name) {
+  const char* data = std::getenv("XDG_DATA_HOME");
   std::filesystem::path base;
-  if (cache && *cache) {
-    base = cache;
+  if (data && *data) {
+    base = data;
   } else {
     const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && *home ? home : "/tmp") / ".cache";
+    base = std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share";
   }
   return base / "pelmora" / name;
 }

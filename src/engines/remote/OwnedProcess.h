@@ -55,8 +55,9 @@ bool Executable(const std::string& path);
 std::filesystem::path MakeTemporaryDirectory(const std::string& prefix);
 // A directory kept for a user: made when missing, mode 0700.
 void PreparePrivateDirectory(const std::filesystem::path& directory);
-// $XDG_CACHE_HOME/pelmora/NAME (~/.cache/pelmora/NAME): the profile a
-// browser keeps for a user's own windows.
-std::filesystem::path UserCacheDirectory(const std::string& name);
+// $XDG_DATA_HOME/pelmora/NAME (~/.local/share/pelmora/NAME): the profile a
+// browser keeps for a user's own windows, kept with the user's data (caches
+// may be cleaned).
+std::filesystem::path UserDataDirectory(const std::string& name);
 
 }  // namespace pelmora::remote

@@ -10,6 +10,7 @@
 #include "platform/com/WideText.h"
 #include "platform/dom/EventHandler.h"
 #include "platform/dom/Events.h"
+#include "platform/dom/WindowState.h"
 
 namespace pelmora::remote {
 
@@ -48,6 +49,17 @@ bool FireNodeSinks(TDocument& document, std::int64_t node, com::DISPID id) {
   return goOn;
 }
 
+// WindowStateChanged when the tab was shown or hidden (and when first told).
+void FireWindowState(TFrame& top, bool visible) {
+  if (top.shownInWindow == visible) return;
+  top.shownInWindow = visible;
+  std::vector<Variant> args{
+      Variant(visible ? dom::OLECMDIDF_WINDOWSTATE_USERVISIBLE | dom::OLECMDIDF_WINDOWSTATE_ENABLED
+                      : dom::OLECMDIDF_WINDOWSTATE_ENABLED),
+      Variant(dom::OLECMDIDF_WINDOWSTATE_USERVISIBLE | dom::OLECMDIDF_WINDOWSTATE_ENABLED)};
+  top.Events().Fire(dom::DISPID_WINDOWSTATECHANGED, args);
+}
+
 }  // namespace
 
 void DeliverPageEvent(TFrame& frame, const std::string& payloadText) {
@@ -63,6 +75,10 @@ void DeliverPageEvent(TFrame& frame, const std::string& payloadText) {
   Json payload = Json::parse(payloadText, nullptr, false);
   if (!payload.is_object()) return;
   std::string type = payload.value("type", std::string());
+  if (type == "visibility") {
+    if (!frame.ParentFrame()) FireWindowState(frame, payload.value("visible", true));
+    return;
+  }
   const TPageEventKind* kind = nullptr;
   for (const auto& known : kPageEvents)
     if (type == known.type) kind = &known;

@@ -105,6 +105,15 @@ document.addEventListener('formdata', (e) => {
 }, true);
 document.addEventListener('change', (e) => report('change', e.target), true);
 document.addEventListener('input', (e) => report('propertychange', e.target), true);
+// Whether the tab is the one its window shows: told when the document
+// starts and whenever another tab comes in front of it or it comes back.
+const tellVisibility = () => {
+  const send = globalThis.__pelmoraEvent;
+  if (window === window.top && typeof send === 'function')
+    send(JSON.stringify({type: 'visibility', visible: document.visibilityState === 'visible'}));
+};
+document.addEventListener('visibilitychange', tellVisibility, false);
+tellVisibility();
 
 const overrides = [['formaction', 'action'], ['formmethod', 'method'], ['formenctype', 'enctype'], ['formtarget', 'target']];
 const submitNow = (form, submitter) => {
@@ -200,6 +209,44 @@ const inputType = (n) => {
   return kInputTypes.includes(written) ? written : 'text';
 };
 const text = (n, name) => n.getAttribute(name) ?? '';
+// Whether a person can see the element, from layout and computed style: it
+// has a box of some size; neither it nor an ancestor is hidden (display,
+// visibility, opacity, content-visibility); it does not lie before the
+// page's left or top edge, where no scrolling reaches; no ancestor that
+// clips its overflow cuts it away, and no clip leaves nothing of it; and the
+// frame it is in is shown (when our world may look at the frame element).
+const clippedAway = (s) => {
+  const placed = s.position === 'absolute' || s.position === 'fixed';
+  const rect = /^rect\(([-\d.]+)px,? ([-\d.]+)px,? ([-\d.]+)px,? ([-\d.]+)px\)$/.exec(s.clip || '');
+  if (placed && rect && (rect[2] - rect[4] <= 1 || rect[3] - rect[1] <= 1)) return true;
+  const inset = /^inset\(([\d.]+)%/.exec(s.clipPath || '');
+  return (inset && parseFloat(inset[1]) >= 50) || /^(circle|ellipse)\(0(px|%)?[ )]/.test(s.clipPath || '');
+};
+const visibleToUser = (n) => {
+  if (!n.isConnected || (n.localName === 'input' && inputType(n) === 'hidden')) return false;
+  const view = n.ownerDocument.defaultView;
+  if (n.checkVisibility && !n.checkVisibility({opacityProperty: true, visibilityProperty: true, contentVisibilityAuto: true})) return false;
+  const box = n.getBoundingClientRect();
+  if (box.width <= 1 || box.height <= 1 || view.innerWidth <= 1 || view.innerHeight <= 1) return false;
+  if (box.right + view.scrollX <= 0 || box.bottom + view.scrollY <= 0) return false;
+  const own = view.getComputedStyle(n);
+  if (own.visibility !== 'visible') return false;
+  for (let a = n; a; a = a.parentElement) {
+    const s = a === n ? own : view.getComputedStyle(a);
+    if (s.display === 'none' || parseFloat(s.opacity) <= 0.01 || clippedAway(s)) return false;
+    if (a === n) continue;
+    const clips = (v) => v === 'hidden' || v === 'clip';
+    const scrolls = (v) => v === 'auto' || v === 'scroll';
+    const area = a.getBoundingClientRect();
+    if ((clips(s.overflowX) || scrolls(s.overflowX)) && area.width <= 1) return false;
+    if ((clips(s.overflowY) || scrolls(s.overflowY)) && area.height <= 1) return false;
+    if (clips(s.overflowX) && (box.right <= area.left || box.left >= area.right)) return false;
+    if (clips(s.overflowY) && (box.bottom <= area.top || box.top >= area.bottom)) return false;
+  }
+  let frame = null;
+  try { frame = view.frameElement; } catch (e) { frame = null; }
+  return !frame || visibleToUser(frame);
+};
 const ops = {
   get: (n, prop) => n[prop],
   attr: (n, name, exact) => attr(n, name, exact),
@@ -252,12 +299,14 @@ const ops = {
   reset: (n) => { n.reset(); },
   setInnerText: (n, value) => { n.innerText = value; },
   setInnerHTML: (n, value) => { n.innerHTML = value; },
+  visible: (n) => visibleToUser(n),
 };
 // What the engine keeps of an element: everything the field description
 // and the filler read, in one record.
 const describe = (n) => {
   const r = {tag: n.localName, tagName: n.tagName, attrs: Array.from(n.attributes, (a) => [a.name, a.value])};
-  const control = () => Object.assign(r, {type: ops.type(n), value: n.value, disabled: ops.disabled(n), form: ref(n.form)});
+  const control = () => Object.assign(r, {type: ops.type(n), value: n.value, disabled: ops.disabled(n), form: ref(n.form),
+                                          visible: visibleToUser(n)});
   switch (n.localName) {
     case 'input':
       control();

@@ -1,8 +1,12 @@
 #include "host/engine/BrowserEngine.h"
 
+#include <filesystem>
+
 #include "engines/chromium/Browser.h"
 #include "engines/chromium/BrowserHost.h"
+#include "engines/chromium/ChromiumProcess.h"
 #include "engines/firefox/BrowserHost.h"
+#include "engines/firefox/FirefoxProcess.h"
 #include "engines/native/Browser.h"
 
 namespace pelmora::host {
@@ -88,12 +92,22 @@ class TRemoteEngine final : public IBrowserEngine {
   TargetOf target_;
 };
 
+// The profile a browser with windows starts on: the one asked for, else the
+// user's own unless a temporary one was asked for; empty (a temporary one)
+// when headless and none was asked for.
+std::filesystem::path ProfileFor(const TEngineOptions& options,
+                                 std::filesystem::path (*userProfile)()) {
+  if (!options.profile.empty()) return options.profile;
+  if (!options.headless && !options.temporaryProfile) return userProfile();
+  return {};
+}
+
 }  // namespace
 
-std::shared_ptr<firefox::TFirefox> LaunchFirefox(bool headless) {
+std::shared_ptr<firefox::TFirefox> LaunchFirefox(const TEngineOptions& options) {
   firefox::TLaunchOptions launch;
-  launch.headless = headless;
-  if (!headless) launch.profileDirectory = firefox::UserProfileDirectory();
+  launch.headless = options.headless;
+  launch.profileDirectory = ProfileFor(options, firefox::UserProfileDirectory);
   return firefox::TFirefox::Launch(launch);
 }
 
@@ -105,11 +119,11 @@ std::string EngineMissing(EngineKind kind) {
   return {};
 }
 
-std::shared_ptr<chromium::TChromium> LaunchChromium(bool headless) {
+std::shared_ptr<chromium::TChromium> LaunchChromium(const TEngineOptions& options) {
   chromium::TLaunchOptions launch;
-  launch.headless = headless;
-  if (!headless) {
-    launch.profileDirectory = chromium::UserProfileDirectory();
+  launch.headless = options.headless;
+  launch.profileDirectory = ProfileFor(options, chromium::UserProfileDirectory);
+  if (!options.headless) {
     // The Pelmora Bar docks to a tab's window through the X window manager
     // (XWayland under a Wayland session).
     launch.extraArguments = {"--ozone-platform=x11"};
@@ -141,12 +155,12 @@ std::unique_ptr<IBrowserEngine> MakeBrowserEngine(EngineKind kind, win::TMessage
   if (kind == EngineKind::Native) return std::make_unique<TNativeEngine>(loop, options);
   if (kind == EngineKind::Firefox)
     return std::make_unique<TRemoteEngine<firefox::TFirefoxHost, firefox::TBrowser>>(
-        kind, "Firefox", loop, options.firefox ? options.firefox : LaunchFirefox(options.headless),
+        kind, "Firefox", loop, options.firefox ? options.firefox : LaunchFirefox(options),
         options, [](firefox::TBrowser& top) { return top.Context(); });
   // A tab's main frame is the tab's target.
   return std::make_unique<TRemoteEngine<chromium::TChromiumHost, chromium::TBrowser>>(
       kind, "Chromium", loop,
-      options.chromium ? options.chromium : LaunchChromium(options.headless), options,
+      options.chromium ? options.chromium : LaunchChromium(options), options,
       [](chromium::TBrowser& top) { return top.FrameId(); });
 }
 

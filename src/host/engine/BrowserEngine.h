@@ -37,6 +37,10 @@ struct TEngineOptions {
   // temporary profile when headless, the user's own otherwise).
   std::shared_ptr<chromium::TChromium> chromium;
   std::shared_ptr<firefox::TFirefox> firefox;
+  // The profile directory to start the browser on instead, or a temporary
+  // one (removed at the end) even with windows.
+  std::string profile;
+  bool temporaryProfile = false;
 };
 
 class IBrowserEngine {
@@ -62,12 +66,13 @@ class IBrowserEngine {
   virtual std::string Failure() const = 0;
 };
 
-// Starts a Chromium for engines to share: headless with a temporary profile,
-// or with windows on the user's own profile. Throws std::runtime_error with
-// one line when Chromium is missing or does not answer.
-std::shared_ptr<chromium::TChromium> LaunchChromium(bool headless);
+// Starts a Chromium for engines to share, as the options say: headless or
+// with windows; on their profile, else a temporary one when headless, else
+// the user's own. Throws std::runtime_error with one line when Chromium is
+// missing or does not answer.
+std::shared_ptr<chromium::TChromium> LaunchChromium(const TEngineOptions& options);
 // The same for Firefox.
-std::shared_ptr<firefox::TFirefox> LaunchFirefox(bool headless);
+std::shared_ptr<firefox::TFirefox> LaunchFirefox(const TEngineOptions& options);
 // Why the engine cannot run on this machine (its browser is not
 // installed); empty when it can.
 std::string EngineMissing(EngineKind kind);

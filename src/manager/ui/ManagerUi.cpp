@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "common/ProgramPaths.h"
 #include "manager/Vault.h"
 #include "manager/ui/Html.h"
 #include "manager/ui/UiAccess.h"
@@ -133,8 +134,8 @@ bool TManagerUi::Instance::Admit(const httplib::Request& req, httplib::Response&
   if (req.has_param("token")) {
     if (req.method != "GET" || !access->TokenMatches(req.get_param_value("token"))) {
       Refuse(res, 403,
-             "Refused: this address is not valid (any more). Run pelmora-manager ui for the "
-             "current one.");
+             "Refused: this address is not valid (any more). Run " +
+                 CommandName("pelmora-manager") + " ui for the current one.");
       return false;
     }
     UiSession session = access->Open();
@@ -144,7 +145,8 @@ bool TManagerUi::Instance::Admit(const httplib::Request& req, httplib::Response&
     return false;
   }
   if (!access->Find(req.get_header_value("Cookie"))) {
-    Refuse(res, 403, "Refused: open the address that pelmora-manager ui prints.");
+    Refuse(res, 403,
+           "Refused: open the address that " + CommandName("pelmora-manager") + " ui prints.");
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 // The first page: what the vault holds, the requests the browser made while
 // the interface could not be shown, and locking.
+#include "common/ProgramPaths.h"
 #include "manager/ui/RecordViews.h"
 
 namespace pelmora::manager::ui {
@@ -59,8 +60,8 @@ void InstallOverviewPages(TUiRoutes& routes) {
         "Manager</title>"
         "<link rel=\"stylesheet\" href=\"/style.css\"></head><body><main id=\"main\"><h1>The vault "
         "is locked</h1>"
-        "<p>Run <code>pelmora-manager ui</code> to unlock it and open this interface "
-        "again.</p></main></body></html>\n";
+        "<p>Run <code>" + Esc(CommandName("pelmora-manager")) +
+        " ui</code> to unlock it and open this interface again.</p></main></body></html>\n";
     return reply;
   });
 }

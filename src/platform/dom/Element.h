@@ -88,6 +88,13 @@ class IHTMLElement : public com::IUnknown {
   virtual Variant EventHandler(const std::u16string& event) = 0;
   virtual void SetEventHandler(const std::u16string& event, const Variant& handler) = 0;
 
+  // Whether the element is rendered and visible to the user: not hidden by
+  // its type, an attribute or its style or an ancestor's (display,
+  // visibility, opacity, zero size, placed off the page, clipped away), and
+  // in a frame that is itself visible. When the engine cannot tell, false:
+  // the filler puts the user's data only where he can see it.
+  virtual bool IsVisibleToUser() = 0;
+
  protected:
   ~IHTMLElement() = default;
 };

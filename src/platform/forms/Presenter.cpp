@@ -33,6 +33,17 @@ TScopedPresenter::TScopedPresenter(IPresenter& presenter) : previous_(threadPres
 
 TScopedPresenter::~TScopedPresenter() { threadPresenter = previous_; }
 
+TModalResult DismissedAnswer(TMsgDlgButtons buttons) {
+  switch (buttons) {
+    case TMsgDlgButtons::mbYesNo:
+      return mrNo;
+    case TMsgDlgButtons::mbOK:
+      return mrOk;
+    default:
+      return mrCancel;
+  }
+}
+
 bool ScreenBoundsOf(win::HWND window, TRect& bounds) {
   IPresenter* presenter = FindPresenter();
   return window != 0 && presenter && presenter->WindowBounds(window, bounds);

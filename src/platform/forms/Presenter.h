@@ -25,6 +25,10 @@ struct TMessageBoxRequest {
   TMsgDlgType Type = TMsgDlgType::mtInformation;
 };
 
+// The answer of a message box closed without a choice: Cancel where it is
+// offered, else No or OK.
+TModalResult DismissedAnswer(TMsgDlgButtons buttons);
+
 class IPresenter {
  public:
   virtual ~IPresenter() = default;
@@ -47,6 +51,10 @@ class IPresenter {
   virtual void Changed(TComponent& component, const char* property) = 0;
   // The form is going away; forget it.
   virtual void FormDestroyed(TForm& form) = 0;
+  // The windows of the calling thread are closing: every modal run and
+  // message box waiting on this thread ends as cancelled, and those opened
+  // there later answer Cancel at once.
+  virtual void EndModalRuns() = 0;
 };
 
 // Registration. A presenter registered for the calling thread comes before

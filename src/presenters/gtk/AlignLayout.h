@@ -9,8 +9,16 @@
 
 namespace pelmora::gtk {
 
+// `sizes` overrides the size of some children (a presenter that grows
+// them to fit their texts).
+struct TSize {
+  int Width = 0;
+  int Height = 0;
+};
+using TSizes = std::map<const forms::TControl*, TSize>;
 std::map<const forms::TControl*, forms::TRect> ArrangeChildren(const forms::TControl& parent,
-                                                               int width, int height);
+                                                               int width, int height,
+                                                               const TSizes& sizes = {});
 
 // The laid-out rectangle (in its parent) of every control of the tree that
 // holds `control`, starting from the tree's root at its own size.

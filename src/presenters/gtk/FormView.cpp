@@ -1,10 +1,11 @@
 #include "presenters/gtk/FormView.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/com/WideText.h"
-#include "presenters/gtk/AlignLayout.h"
 #include "presenters/gtk/CairoCanvas.h"
+#include "presenters/gtk/FitLayout.h"
 #include "presenters/gtk/ToolFaces.h"
 #include "presenters/gtk/X11Screen.h"
 
@@ -42,9 +43,16 @@ std::u16string Replace(std::u16string text, std::u16string_view from, std::u16st
   return text;
 }
 
+// The label's own face and size where the form names them; the desktop's
+// font (and text scale) otherwise.
 void SetFont(Gtk::Label& label, const TFont& font) {
   PangoAttrList* attributes = pango_attr_list_new();
-  PangoFontDescription* description = NewFontDescription(font);
+  PangoFontDescription* description = pango_font_description_new();
+  if (!font.Name.empty()) pango_font_description_set_family(description, com::ToUtf8(font.Name).c_str());
+  if (font.Height != 0)
+    pango_font_description_set_absolute_size(description, std::abs(font.Height) * PANGO_SCALE);
+  if (font.Style & fsBold) pango_font_description_set_weight(description, PANGO_WEIGHT_BOLD);
+  if (font.Style & fsItalic) pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
   pango_attr_list_insert(attributes, pango_attr_font_desc_new(description));
   pango_font_description_free(description);
   TRgb rgb = ToRgb(font.Color, clWindowText);
@@ -65,8 +73,11 @@ struct TPicture {
   bool Stretch = false;
 };
 
-Gtk::DrawingArea* PictureArea(std::shared_ptr<TPicture> picture) {
-  auto* area = Gtk::make_managed<Gtk::DrawingArea>();
+// A drawing area tells assistive technologies what it shows by its role,
+// which GTK takes only when the widget is made.
+Gtk::DrawingArea* PictureArea(std::shared_ptr<TPicture> picture, GtkAccessibleRole role) {
+  auto* area = Gtk::manage(Glib::wrap(GTK_DRAWING_AREA(
+      g_object_new(GTK_TYPE_DRAWING_AREA, "accessible-role", role, nullptr))));
   area->set_draw_func(
       [picture](const Cairo::RefPtr<Cairo::Context>& context, int width, int height) {
         if (!picture->Surface) return;
@@ -90,10 +101,9 @@ std::shared_ptr<TSurface> Find(const TSurfaces& surfaces, const TControl& contro
   return at == surfaces.end() ? nullptr : at->second;
 }
 
-// Forms are laid out for a small dialog font and tight controls; GTK's
-// roomier defaults would cut their texts off.
+// Forms are laid out for tight controls: GTK's roomier paddings go. Texts
+// come at the desktop's font; the layout grows where they need room.
 constexpr const char* kFormCss =
-    ".pelmora-form { font-size: 9pt; }\n"
     ".pelmora-form entry { min-height: 0; padding-top: 1px; padding-bottom: 1px; }\n"
     ".pelmora-form button { min-height: 0; padding: 1px 6px; }\n"
     ".pelmora-form checkbutton, .pelmora-form radiobutton { min-height: 0; padding: 0; }\n"
@@ -203,12 +213,16 @@ class TFormView::TMaker : public IControlVisitor {
                  }
                }};
   }
-  void Visit(TCheckBox& control) override { Check(control, nullptr); }
-  void Visit(TRadioButton& control) override { Check(control, Group(control)); }
+  void Visit(TCheckBox& control) override {
+    Check(control, nullptr, GTK_ACCESSIBLE_ROLE_CHECKBOX);
+  }
+  void Visit(TRadioButton& control) override {
+    Check(control, Group(control), GTK_ACCESSIBLE_ROLE_RADIO);
+  }
   void Visit(TListBox& control) override {
     auto picture = std::make_shared<TPicture>();
     auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-    auto* area = PictureArea(picture);
+    auto* area = PictureArea(picture, GTK_ACCESSIBLE_ROLE_LIST);
     area->set_focusable(true);
     scroller->set_child(*area);
     scroller->set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
@@ -274,7 +288,7 @@ class TFormView::TMaker : public IControlVisitor {
   }
   void Visit(TImage& control) override {
     auto picture = std::make_shared<TPicture>();
-    auto* area = PictureArea(picture);
+    auto* area = PictureArea(picture, GTK_ACCESSIBLE_ROLE_IMG);
     Clickable(*area, control);
     record_ = {area, nullptr, nullptr, [area, picture, &control](const TSurfaces& surfaces) {
                  *picture = {Find(surfaces, control), control.Center(), control.Stretch()};
@@ -283,7 +297,7 @@ class TFormView::TMaker : public IControlVisitor {
   }
   void Visit(TPaintBox& control) override {
     auto picture = std::make_shared<TPicture>();
-    auto* area = PictureArea(picture);
+    auto* area = PictureArea(picture, GTK_ACCESSIBLE_ROLE_IMG);
     Clickable(*area, control);
     record_ = {area, nullptr, nullptr, [area, picture, &control](const TSurfaces& surfaces) {
                  picture->Surface = Find(surfaces, control);
@@ -322,8 +336,10 @@ class TFormView::TMaker : public IControlVisitor {
                  if (control.HandPointer()) label->set_cursor("pointer");
                }};
   }
-  void Check(TCheckControl& control, Gtk::CheckButton* group) {
-    auto* check = Gtk::make_managed<Gtk::CheckButton>();
+  void Check(TCheckControl& control, Gtk::CheckButton* group, GtkAccessibleRole role) {
+    // GTK takes the role (check box or radio button) only when the widget is made.
+    auto* check = Gtk::manage(Glib::wrap(
+        GTK_CHECK_BUTTON(g_object_new(GTK_TYPE_CHECK_BUTTON, "accessible-role", role, nullptr))));
     if (group) check->set_group(*group);
     check->signal_toggled().connect([view = view, check, &control] {
       if (view->applying_) return;
@@ -384,6 +400,9 @@ void TFormView::TMaker::Visit(TToolButton& control) {
     auto* arrow = Gtk::make_managed<Gtk::Button>();
     arrow->set_icon_name("pan-down-symbolic");
     arrow->set_has_frame(false);
+    std::string menuName = Plain(StripAccelerators(control.Caption())) + " menu";
+    gtk_accessible_update_property(GTK_ACCESSIBLE(arrow->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                   menuName.c_str(), -1);
     box->append(*arrow);
     arrow->signal_clicked().connect([view = view, arrow, &control] {
       TPoint at = view->ScreenPoint(*arrow, 0, arrow->get_height());
@@ -428,9 +447,15 @@ void TFormView::TMaker::Visit(TToolButton& control) {
                show(false);
                caption->set_text(Plain(StripAccelerators(control.Caption())));
                caption->set_visible(bar && bar->ShowCaptions() && !control.Caption().empty());
-               if (control.Style() == TToolButtonStyle::tbsCheck)
+               if (control.Style() == TToolButtonStyle::tbsCheck) {
                  control.Down() ? button->add_css_class("pm-down")
                                 : button->remove_css_class("pm-down");
+                 gtk_accessible_update_state(GTK_ACCESSIBLE(button->gobj()),
+                                             GTK_ACCESSIBLE_STATE_PRESSED,
+                                             control.Down() ? GTK_ACCESSIBLE_TRISTATE_TRUE
+                                                            : GTK_ACCESSIBLE_TRISTATE_FALSE,
+                                             -1);
+               }
              }};
   record_.Note = [image, button, faces] {
     std::string note = " icon " + image->get_icon_name();
@@ -478,7 +503,6 @@ void TFormView::Build(const TSurfaces& surfaces) {
   window_.set_title(Plain(StripAccelerators(form_.Caption())));
   window_.set_resizable(form_.BorderStyle() == TFormBorderStyle::bsSizeable);
   window_.set_decorated(form_.BorderStyle() != TFormBorderStyle::bsNone);
-  window_.set_default_size(form_.Width(), form_.Height());
   window_.set_child(*Make(form_, surfaces));
   Update(form_, surfaces);
   applying_ = false;
@@ -499,18 +523,49 @@ Gtk::Widget* TFormView::Make(TControl& control, const TSurfaces& surfaces) {
   }
   if (record.Apply) record.Apply(surfaces);
   ApplyCommon(control, record);
-  if (record.Children) Place(control, control.Width(), control.Height());
   return record.Widget;
 }
 
-void TFormView::Place(TControl& parent, int width, int height) {
-  TRecord& record = records_.at(&parent);
-  for (const auto& [child, rect] : ArrangeChildren(parent, width, height)) {
-    TRecord& placed = records_.at(child);
-    record.Children->move(*placed.Widget, rect.Left, rect.Top);
-    placed.Widget->set_size_request(std::max(rect.Width, 0), std::max(rect.Height, 0));
-    if (placed.Children) Place(*const_cast<TControl*>(child), rect.Width, rect.Height);
+TSize TFormView::Need(const TControl& control, int width) {
+  auto at = records_.find(&control);
+  if (at == records_.end() || !at->second.Widget) return {};
+  Gtk::Widget* widget = at->second.Widget;
+  if (at->second.Children) {
+    // A container's children speak for themselves; a group box's frame
+    // needs room for its caption.
+    auto* overlay = dynamic_cast<Gtk::Overlay*>(widget);
+    if (!overlay || !overlay->get_child()) return {};
+    widget = overlay->get_child();
   }
+  // What the widget needs of itself, not what it was given last time.
+  widget->set_size_request(-1, -1);
+  auto* label = dynamic_cast<Gtk::Label*>(widget);
+  bool wraps = label && label->get_wrap();
+  // Texts are measured whole; other widgets need their least size.
+  bool text = (label && !wraps) || dynamic_cast<Gtk::Button*>(widget) ||
+              dynamic_cast<Gtk::CheckButton*>(widget) || dynamic_cast<Gtk::DropDown*>(widget) ||
+              dynamic_cast<Gtk::Frame*>(widget);
+  int least = 0, natural = 0, baseline = 0;
+  widget->measure(Gtk::Orientation::HORIZONTAL, -1, least, natural, baseline, baseline);
+  TSize need{wraps ? 0 : text ? natural : least, 0};
+  widget->measure(Gtk::Orientation::VERTICAL, std::max(width, need.Width), least, natural, baseline,
+                  baseline);
+  need.Height = text || wraps ? natural : least;
+  return need;
+}
+
+void TFormView::Place() {
+  fitted_ = FitTree(form_, [this](const TControl& control, int width) {
+    return Need(control, width);
+  });
+  for (const auto& [control, rect] : fitted_.Rects) {
+    TRecord& placed = records_.at(control);
+    if (control == &form_) continue;
+    TRecord& parent = records_.at(control->Parent());
+    if (parent.Children) parent.Children->move(*placed.Widget, rect.Left, rect.Top);
+    placed.Widget->set_size_request(std::max(rect.Width, 0), std::max(rect.Height, 0));
+  }
+  window_.set_default_size(fitted_.Root.Width, fitted_.Root.Height);
 }
 
 void TFormView::ApplyCommon(TControl& control, TRecord& record) {
@@ -518,6 +573,43 @@ void TFormView::ApplyCommon(TControl& control, TRecord& record) {
   record.Widget->set_sensitive(control.Enabled());
   record.Widget->set_tooltip_text(Plain(control.Hint()));
   if (control.HandPointer()) record.Widget->set_cursor("pointer");
+  // Screen readers name the widget the user works with; one that shows its
+  // caption is named by it already.
+  Gtk::Widget* named = record.Focus ? record.Focus : record.Widget;
+  bool showsCaption = dynamic_cast<Gtk::Label*>(named) || dynamic_cast<Gtk::CheckButton*>(named);
+  if (showsCaption && !control.Caption().empty()) return;
+
+  std::string name = AccessibleName(control);
+  gtk_accessible_update_property(GTK_ACCESSIBLE(named->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                 name.c_str(), -1);
+}
+
+std::string TFormView::AccessibleName(const TControl& control) const {
+  if (!control.Caption().empty()) return Plain(StripAccelerators(control.Caption()));
+  // An unnamed field is named by the label just left of it in its row, or
+  // just above it, as a reader of the form would pair them.
+  const TLabel* nearest = nullptr;
+  int distance = 0;
+  if (const TControl* parent = control.Parent()) {
+    TRect own = control.Bounds();
+    for (const auto& sibling : parent->Controls()) {
+      auto* label = dynamic_cast<const TLabel*>(sibling.get());
+      if (!label || label->Caption().empty() || !label->Visible()) continue;
+      TRect rect = label->Bounds();
+      bool leftInRow = rect.Right() <= own.Left + 4 && rect.Top < own.Bottom() &&
+                       own.Top < rect.Bottom();
+      bool above = rect.Bottom() <= own.Top + 4 && rect.Left < own.Right() &&
+                   own.Left < rect.Right();
+      if (!leftInRow && !above) continue;
+      int gap = leftInRow ? own.Left - rect.Right() : own.Top - rect.Bottom();
+      if (gap > 32 || (nearest && gap >= distance)) continue;
+      nearest = label;
+      distance = gap;
+    }
+  }
+  if (nearest) return Plain(StripAccelerators(nearest->Caption()));
+  if (!control.Hint().empty()) return Plain(control.Hint());
+  return control.Name();
 }
 
 bool TFormView::Update(TComponent& component, const TSurfaces& surfaces) {
@@ -538,13 +630,12 @@ bool TFormView::Update(TComponent& component, const TSurfaces& surfaces) {
     if (drawn != control && records_.count(drawn)) records_.at(drawn).Apply(surfaces);
   if (control == &form_) {
     window_.set_title(Plain(StripAccelerators(form_.Caption())));
-    window_.set_default_size(form_.Width(), form_.Height());
     if (TControl* active = form_.ActiveControl())
       if (auto focus = records_.find(active); focus != records_.end() && focus->second.Focus)
         focus->second.Focus->grab_focus();
   }
-  TControl* parent = control->Parent() ? control->Parent() : control;
-  if (records_.at(parent).Children) Place(*parent, parent->Width(), parent->Height());
+  // A changed text or bound may need room elsewhere: the whole form is laid out again.
+  Place();
   applying_ = false;
   return true;
 }
@@ -700,6 +791,26 @@ std::string TFormView::Describe() {
     for (const auto& child : control.Controls()) self(self, *child, depth + 1);
   };
   describe(describe, form_, 0);
+  return text;
+}
+
+std::string TFormView::Cut() {
+  std::string text;
+  for (const auto& [control, record] : records_) {
+    Gtk::Widget* widget = record.Widget;
+    if (!widget || !widget->get_mapped()) continue;
+    // What the widget was given, its border and padding included (as its need is).
+    Gtk::Allocation given = widget->get_allocation();
+    int width = given.get_width(), height = given.get_height();
+    int requestedWidth = -1, requestedHeight = -1;
+    widget->get_size_request(requestedWidth, requestedHeight);
+    TSize need = Need(*control, width);
+    widget->set_size_request(requestedWidth, requestedHeight);
+    if (need.Width <= width && need.Height <= height) continue;
+    text += control->Name() + " needs " + std::to_string(need.Width) + "x" +
+            std::to_string(need.Height) + ", has " + std::to_string(width) + "x" +
+            std::to_string(height) + "\n";
+  }
   return text;
 }
 

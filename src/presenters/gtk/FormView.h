@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/forms/Forms.h"
+#include "presenters/gtk/FitLayout.h"
 #include "presenters/gtk/Surfaces.h"
 
 namespace pelmora::gtk {
@@ -30,6 +31,8 @@ class TFormView {
   // Brings the component's widget up to the form's state; false when the
   // component has none (it was added since), so the caller rebuilds.
   bool Update(forms::TComponent& component, const TSurfaces& surfaces);
+  // Lays the form out, grown where the texts need more room (FitLayout.h).
+  void Place();
   void OpenMenu(forms::TPopupMenu& menu, forms::TPoint screenPos);
   bool MenuOpen() const { return menu_ && menu_->get_visible(); }
   // One line a widget, indented by depth: kind, name, text, size, focus.
@@ -38,6 +41,9 @@ class TFormView {
   // widget, "NAME X Y WIDTH HEIGHT", then "disabled" when the user cannot
   // use it (what a user aims a click at).
   std::string Places();
+  // One line a shown control whose text (or least size) needs more room
+  // than its widget was given: "NAME needs WxH, has WxH"; empty when all fit.
+  std::string Cut();
   // The control's widget, or null.
   Gtk::Widget* WidgetOf(const forms::TControl& control) const;
   // Screen position of the widget's top-left corner.
@@ -56,8 +62,12 @@ class TFormView {
   class TMaker;
 
   Gtk::Widget* Make(forms::TControl& control, const TSurfaces& surfaces);
-  void Place(forms::TControl& parent, int width, int height);
+
+  TSize Need(const forms::TControl& control, int width);
   void ApplyCommon(forms::TControl& control, TRecord& record);
+  // What assistive technologies call the control: its caption, else the
+  // label that stands for it, else its hint, else its name.
+  std::string AccessibleName(const forms::TControl& control) const;
   void Act(std::function<void()> act) { post_(std::move(act)); }
   void FocusMoved();
   bool KeyPressed(guint keyval);
@@ -71,6 +81,7 @@ class TFormView {
   TPoster post_;
   Gtk::Window window_;
   std::map<const forms::TControl*, TRecord> records_;
+  TFitted fitted_;
   std::map<const Gtk::Widget*, forms::TControl*> controls_;
   Glib::RefPtr<Gtk::CssProvider> css_;
   std::map<std::string, std::string> cssRules_;

@@ -21,6 +21,8 @@ namespace {
 
 // Modal runs turn the loop in slices so a form that went away ends them.
 constexpr std::chrono::milliseconds kModalSlice{200};
+// How long a window manager takes to map a window again, in milliseconds.
+constexpr unsigned int kRemapSettle = 150;
 
 // The form shown at its designed place, or centred on the screen.
 void PlaceWindow(Gtk::Window& window, TForm& form) {
@@ -47,6 +49,7 @@ struct TGtkPresenter::TShown {
   win::HWND Parent = 0;
   win::HWND Owner = 0;
   int Height = 0;  // the form's, as last shown
+  bool Panel = false;  // shown as a panel (beside a maximized browser window)
   sigc::connection Layout;
 
   ~TShown() { Layout.disconnect(); }
@@ -58,9 +61,9 @@ TGtkPresenter::~TGtkPresenter() {
   thread_.Invoke([this] { shown_.clear(); });
 }
 
-void TGtkPresenter::BindBrowserWindow(win::HWND window, unsigned long xid) {
+void TGtkPresenter::BindBrowserWindow(win::HWND window, unsigned long xid, MakeRoom makeRoom) {
   thread_.Invoke([&] {
-    browsers_[window] = xid;
+    browsers_[window] = {xid, std::move(makeRoom), false};
     for (auto& [form, shown] : shown_)
       if (shown->View->Window().get_visible()) Attach(*shown);
   });
@@ -75,21 +78,70 @@ void TGtkPresenter::BrowserMoved(win::HWND window) {
 
 unsigned long TGtkPresenter::BrowserXid(win::HWND window) const {
   auto at = browsers_.find(window);
-  return at == browsers_.end() ? 0 : at->second;
+  return at == browsers_.end() ? 0 : at->second.Xid;
+}
+
+void TGtkPresenter::Dock(TShown& shown, TBrowser& browser) {
+  Gtk::Window& window = shown.View->Window();
+  SetTransientFor(window, browser.Xid);
+  TRect bounds;
+  if (!XWindowBounds(browser.Xid, bounds)) return;
+  int height = window.get_height() > 0 ? window.get_height() : shown.Height;
+  TDockPlan plan = PlanDocking(bounds, height, ScreenRect(), XWindowMaximized(browser.Xid));
+  ReserveTopStrip(window, plan.Reserve ? std::optional<TRect>(TRect{plan.Bar.X, plan.Bar.Y,
+                                                                     bounds.Width, height})
+                                       : std::nullopt);
+  if (plan.Reserve != shown.Panel) {
+    shown.Panel = plan.Reserve;
+    if (!window.get_visible()) {
+      SetPanelType(window, shown.Panel);
+    } else {
+      // The window manager reads the type only when the window is mapped:
+      // it is mapped again, once GTK is done with what it does now.
+      TForm* form = &shown.View->Form();
+      Glib::signal_idle().connect_once([this, form] {
+        TShown* again = Find(*form);
+        if (!again || !again->View->Window().get_visible()) return;
+        Gtk::Window& shownWindow = again->View->Window();
+        shownWindow.hide();
+        SetPanelType(shownWindow, again->Panel);
+        shownWindow.present();
+        // The window manager places a window it maps anew: the bar goes
+        // back to its place once it has.
+        Glib::signal_timeout().connect_once(
+            [this, form] {
+              if (TShown* mapped = Find(*form)) Attach(*mapped);
+            },
+            kRemapSettle);
+      });
+    }
+  }
+  MoveWindow(window, plan.Bar);
+  if (!plan.Browser) {
+    browser.Asked = false;
+  } else if (browser.Room && !browser.Asked) {
+    browser.Asked = true;
+    browser.Room(*plan.Browser);
+  }
 }
 
 void TGtkPresenter::Attach(TShown& shown) {
   Gtk::Window& window = shown.View->Window();
-  if (unsigned long browser = BrowserXid(shown.DockedTo)) {
-    SetTransientFor(window, browser);
-    TRect bounds;
-    int height = window.get_height() > 0 ? window.get_height() : shown.Height;
-    if (XWindowBounds(browser, bounds))
-      MoveWindow(window, DockedPlace(bounds, height, ScreenRect()));
+  if (auto docked = browsers_.find(shown.DockedTo); docked != browsers_.end()) {
+    Dock(shown, docked->second);
   } else if (unsigned long owner = BrowserXid(shown.Owner)) {
     SetTransientFor(window, owner);
   }
 }
+
+namespace {
+
+// The browser windows of this thread are closing (EndModalRuns).
+thread_local bool windowsClosing = false;
+
+}  // namespace
+
+void TGtkPresenter::EndModalRuns() { windowsClosing = true; }
 
 win::TMessageLoop& TGtkPresenter::LoopOrThrow() {
   win::TMessageLoop* loop = win::TMessageLoop::Current();
@@ -129,6 +181,10 @@ void TGtkPresenter::Show(TForm& form) {
     // Known before the window is mapped, the owner lets the window manager
     // place and stack the window as the browser's.
     gtk_widget_realize(GTK_WIDGET(window.gobj()));
+    // Realized, the widgets measure their texts at the desktop's font.
+    shown->View->Place();
+    // A bar belongs to its browser window: no entry of its own in task bars.
+    if (dockedTo) KeepOffTaskbar(window);
     if (dockedTo && !shown->Layout.connected()) {
       // The bar's height is known once GTK has laid it out: dock it again then.
       shown->Layout = window.get_surface()->signal_layout().connect([this, &form](int, int) {
@@ -166,9 +222,10 @@ TModalResult TGtkPresenter::ShowModal(TForm& form) {
     SetOthersSensitive(form.OwnerWindow(), &form, false);
     alive = Find(form)->Alive;
   });
-  auto ended = [&] { return !*alive || form.ModalResult() != mrNone; };
+  auto ended = [&] { return !*alive || form.ModalResult() != mrNone || windowsClosing; };
   while (!ended()) loop.RunUntil(ended, kModalSlice);
   if (!*alive) throw EFormsError("the form went away during its modal run");
+  if (form.ModalResult() == mrNone) form.SetModalResult(mrCancel);
   thread_.Invoke([&] { SetOthersSensitive(form.OwnerWindow(), &form, true); });
   return form.ModalResult();
 }
@@ -191,13 +248,27 @@ TModalResult TGtkPresenter::MessageBox(const TMessageBoxRequest& request) {
     });
     SetOthersSensitive(request.Owner, nullptr, false);
   });
-  auto answered = [&] { return *answer != mrNone; };
+  {
+    std::lock_guard lock(messagesLock_);
+    messages_[&request] = answer;
+  }
+  auto answered = [&] { return *answer != mrNone || windowsClosing; };
   while (!answered()) loop.RunUntil(answered, kModalSlice);
+  if (*answer == mrNone) *answer = mrCancel;
+  {
+    std::lock_guard lock(messagesLock_);
+    messages_.erase(&request);
+  }
   thread_.Invoke([&] {
     SetOthersSensitive(request.Owner, nullptr, true);
     window.reset();
   });
   return *answer;
+}
+
+void TGtkPresenter::AnswerMessageBox(const TMessageBoxRequest& request, TModalResult answer) {
+  std::lock_guard lock(messagesLock_);
+  if (auto at = messages_.find(&request); at != messages_.end()) *at->second = answer;
 }
 
 bool TGtkPresenter::WindowBounds(win::HWND window, TRect& bounds) {
@@ -206,7 +277,7 @@ bool TGtkPresenter::WindowBounds(win::HWND window, TRect& bounds) {
   win::HWND parent = win::GetParentWindow(window);
   thread_.Invoke([&] {
     if (auto at = browsers_.find(window); at != browsers_.end()) {
-      known = XWindowBounds(at->second, bounds);
+      known = XWindowBounds(at->second.Xid, bounds);
       return;
     }
     for (auto& [form, shown] : shown_) {
@@ -280,6 +351,14 @@ std::string TGtkPresenter::Describe(TForm& form) {
   std::string text;
   thread_.Invoke([&] {
     if (TShown* shown = Find(form)) text = shown->View->Describe();
+  });
+  return text;
+}
+
+std::string TGtkPresenter::CutControls(TForm& form) {
+  std::string text;
+  thread_.Invoke([&] {
+    if (TShown* shown = Find(form)) text = shown->View->Cut();
   });
   return text;
 }

@@ -5,8 +5,10 @@
 // posted to the message loop of the thread that showed the form. Modal runs
 // and message boxes keep that loop turning until they end, and they block
 // only the other forms of the same browser window.
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/forms/Form.h"
@@ -24,10 +26,13 @@ class TGtkPresenter : public forms::IPresenter {
   TGtkPresenter();
   ~TGtkPresenter() override;
 
+  // Asked on the GTK thread to move the browser window to the rectangle
+  // (to make room for its bar); it must not wait for a window thread.
+  using MakeRoom = std::function<void(const forms::TRect& bounds)>;
   // Tells the presenter which X window a browser window handle stands for:
   // the forms embedded in that window (its bands) are docked to its top
-  // edge, the forms it owns are kept above it.
-  void BindBrowserWindow(win::HWND window, unsigned long xid);
+  // edge (Docking.h), the forms it owns are kept above it.
+  void BindBrowserWindow(win::HWND window, unsigned long xid, MakeRoom makeRoom = nullptr);
   // The browser window moved or changed its size: its bands follow.
   void BrowserMoved(win::HWND window);
 
@@ -38,10 +43,16 @@ class TGtkPresenter : public forms::IPresenter {
   // Every shown form's controls with their places on the screen, one a
   // line: "place FORM CONTROL X Y WIDTH HEIGHT [disabled]".
   std::string Places();
+  // The form's controls whose texts need more room than they have, one a
+  // line (see TFormView::Cut); empty when every text shows whole.
+  std::string CutControls(forms::TForm& form);
   // Screen rectangle of the control's widget; false when it is not shown.
   bool ControlBounds(forms::TControl& control, forms::TRect& bounds);
   // Whether a popup menu is open over the form.
   bool MenuOpen(forms::TForm& form);
+  // On the thread waiting in MessageBox(request): ends the box with `answer`
+  // as its button would.
+  void AnswerMessageBox(const forms::TMessageBoxRequest& request, forms::TModalResult answer);
   // Runs the task on the GTK thread and waits (tests read widgets with it).
   void OnGtkThread(const std::function<void()>& task) { thread_.Invoke(task); }
 
@@ -55,10 +66,19 @@ class TGtkPresenter : public forms::IPresenter {
   forms::TPoint CursorPos() override;
   void Changed(forms::TComponent& component, const char* property) override;
   void FormDestroyed(forms::TForm& form) override;
+  void EndModalRuns() override;
 
  private:
   struct TShown;
+  struct TBrowser {
+    unsigned long Xid = 0;
+    MakeRoom Room;
+    // The room asked for and not yet seen made; not asked again until then.
+    bool Asked = false;
+  };
   TShown* Find(forms::TForm& form);
+  // Places a band's bar so that it covers nothing of its browser window.
+  void Dock(TShown& shown, TBrowser& browser);
   unsigned long BrowserXid(win::HWND window) const;
   // Docks the shown form to its browser window, or keeps it above its owner.
   void Attach(TShown& shown);
@@ -69,7 +89,10 @@ class TGtkPresenter : public forms::IPresenter {
   TGtkThread thread_;
   // Touched on window threads only while the GTK thread is not using it.
   std::map<forms::TForm*, std::unique_ptr<TShown>> shown_;
-  std::map<win::HWND, unsigned long> browsers_;
+  std::map<win::HWND, TBrowser> browsers_;
+  // The answers of the message boxes waiting on window threads.
+  std::mutex messagesLock_;
+  std::map<const forms::TMessageBoxRequest*, std::shared_ptr<forms::TModalResult>> messages_;
 };
 
 }  // namespace pelmora::gtk

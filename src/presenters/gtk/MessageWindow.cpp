@@ -29,19 +29,6 @@ std::vector<TChoice> Choices(TMsgDlgButtons buttons) {
   return {{"_OK", mrOk}};
 }
 
-// The close box answers as the box's way out: Cancel where offered, else No
-// or OK.
-TModalResult CloseAnswer(TMsgDlgButtons buttons) {
-  switch (buttons) {
-    case TMsgDlgButtons::mbYesNo:
-      return mrNo;
-    case TMsgDlgButtons::mbOK:
-      return mrOk;
-    default:
-      return mrCancel;
-  }
-}
-
 const char* IconName(TMsgDlgType type) {
   switch (type) {
     case TMsgDlgType::mtConfirmation:
@@ -107,7 +94,7 @@ TMessageWindow::TMessageWindow(const TMessageBoxRequest& request,
   }
   body->append(*buttons);
   window_.set_child(*body);
-  TModalResult closed = CloseAnswer(request.Buttons);
+  TModalResult closed = DismissedAnswer(request.Buttons);
   window_.signal_close_request().connect(
       [this, closed] {
         Answer(closed);

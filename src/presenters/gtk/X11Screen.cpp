@@ -1,6 +1,7 @@
 #include "presenters/gtk/X11Screen.h"
 
 #include <gdk/x11/gdkx.h>
+#include <X11/Xatom.h>
 
 namespace pelmora::gtk {
 
@@ -94,6 +95,75 @@ forms::TRect ScreenRect() {
   Gdk::Rectangle screen;
   monitor->get_geometry(screen);
   return {screen.get_x(), screen.get_y(), screen.get_width(), screen.get_height()};
+}
+
+}  // namespace pelmora::gtk
+
+namespace pelmora::gtk {
+
+namespace {
+
+::Atom XAtom(const char* name) {
+  return gdk_x11_get_xatom_by_name_for_display(gdk_display_get_default(), name);
+}
+
+}  // namespace
+
+bool XWindowMaximized(unsigned long xid) {
+  Display* display = XDisplayOf();
+  if (!display || !xid) return false;
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
+  ::Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool read = XGetWindowProperty(display, xid, XAtom("_NET_WM_STATE"), 0, 64, False, XA_ATOM,
+                                 &type, &format, &count, &after, &data) == Success;
+  gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+  bool maximized = false;
+  if (read && data && type == XA_ATOM && format == 32) {
+    auto* states = reinterpret_cast<unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i)
+      if (states[i] == XAtom("_NET_WM_STATE_MAXIMIZED_VERT")) maximized = true;
+  }
+  if (data) XFree(data);
+  return maximized;
+}
+
+void KeepOffTaskbar(Gtk::Window& window) {
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window.gobj()));
+  if (!surface || !GDK_IS_X11_SURFACE(surface)) return;
+  gdk_x11_surface_set_skip_taskbar_hint(surface, true);
+  gdk_x11_surface_set_skip_pager_hint(surface, true);
+}
+
+void SetPanelType(Gtk::Window& window, bool panel) {
+  Display* display = XDisplayOf();
+  unsigned long xid = XidOf(window);
+  if (!display || !xid) return;
+  ::Atom type = XAtom(panel ? "_NET_WM_WINDOW_TYPE_DOCK" : "_NET_WM_WINDOW_TYPE_NORMAL");
+  XChangeProperty(display, xid, XAtom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&type), 1);
+  XFlush(display);
+}
+
+void ReserveTopStrip(Gtk::Window& window, std::optional<TRect> strip) {
+  Display* display = XDisplayOf();
+  unsigned long xid = XidOf(window);
+  if (!display || !xid) return;
+  if (!strip) {
+    XDeleteProperty(display, xid, XAtom("_NET_WM_STRUT_PARTIAL"));
+    XDeleteProperty(display, xid, XAtom("_NET_WM_STRUT"));
+    XFlush(display);
+    return;
+  }
+  // Left, right, top, bottom, then the start and end of each edge's strip.
+  long partial[12] = {0, 0, strip->Bottom(), 0, 0, 0, 0, 0, strip->Left, strip->Right() - 1, 0, 0};
+  XChangeProperty(display, xid, XAtom("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(partial), 12);
+  XChangeProperty(display, xid, XAtom("_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(partial), 4);
+  XFlush(display);
 }
 
 }  // namespace pelmora::gtk

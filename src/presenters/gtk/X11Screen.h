@@ -3,6 +3,8 @@
 // windows and of the pointer, and moving a window. GTK thread only.
 #include <gtkmm.h>
 
+#include <optional>
+
 #include "platform/forms/Types.h"
 
 namespace pelmora::gtk {
@@ -21,5 +23,16 @@ void MoveWindow(Gtk::Window& window, forms::TPoint screenPos);
 void SetTransientFor(Gtk::Window& window, unsigned long owner);
 // The screen, as the first monitor covers it.
 forms::TRect ScreenRect();
+// Whether the window manager has the X window maximized (vertically).
+bool XWindowMaximized(unsigned long xid);
+// Keeps the realized window out of task bars and pagers.
+void KeepOffTaskbar(Gtk::Window& window);
+// Makes the realized window a panel (the dock window type) or an ordinary
+// window again; the window manager reads it when the window is mapped.
+void SetPanelType(Gtk::Window& window, bool panel);
+// Reserves the screen's strip from its top edge down to the bottom of
+// `strip`, over strip's width, for the window (_NET_WM_STRUT_PARTIAL);
+// nothing: reserves none.
+void ReserveTopStrip(Gtk::Window& window, std::optional<forms::TRect> strip);
 
 }  // namespace pelmora::gtk

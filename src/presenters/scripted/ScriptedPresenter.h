@@ -53,6 +53,8 @@ class TScriptedPresenter : public forms::IPresenter {
   forms::TPoint CursorPos() override { return cursor_; }
   void Changed(forms::TComponent& component, const char* property) override;
   void FormDestroyed(forms::TForm& form) override;
+  // Nothing waits here: a run whose script ran out is cancelled at once.
+  void EndModalRuns() override {}
 
  private:
   void Run(TScriptStep& step);

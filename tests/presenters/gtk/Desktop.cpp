@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -84,14 +86,14 @@ TDesktop::TDesktop() {
   setenv("XDG_RUNTIME_DIR", (home_ / "run").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
   setenv("GDK_BACKEND", "x11", 1);
-  setenv("GTK_A11Y", "none", 1);
   setenv("GSK_RENDERER", "cairo", 1);
   // GTK probes OpenGL when it opens the display; on Xvfb that is Mesa's
   // software GLX, which can stall for many seconds on a loaded machine.
   // The cairo renderer needs none of it.
   setenv("GDK_DEBUG", "gl-disable", 1);
-  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  StartSessionBus();
   // Xvfb picks a free display itself and tells its number once it takes
   // connections, so parallel test runs never race for one.
   int ready[2];
@@ -118,9 +120,24 @@ TDesktop::TDesktop() {
   if (!manager_) throw std::runtime_error("openbox did not come up");
 }
 
+void TDesktop::StartSessionBus() {
+  // A private session bus: GTK reaches the accessibility bus through it, so
+  // tests read what a screen reader reads.
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  std::string out = Output("dbus-daemon --session --fork --print-address=1 --print-pid=1");
+  std::istringstream lines(out);
+  std::string address;
+  std::getline(lines, address);
+  lines >> bus_;
+  if (address.empty() || bus_ <= 0) throw std::runtime_error("no session bus could be started");
+  setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+}
+
 TDesktop::~TDesktop() {
   Stop(manager_);
   Stop(server_);
+  // Forked off, the bus is no child of ours: it is ended, not waited for.
+  if (bus_ > 0) kill(bus_, SIGTERM);
   std::error_code ignored;
   fs::remove_all(home_, ignored);
 }
@@ -128,6 +145,31 @@ TDesktop::~TDesktop() {
 int TDesktop::Run(const std::string& command) const {
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<TWindowBox> TDesktop::WindowBox(unsigned long xid) {
+  std::string info = Output("xwininfo -id " + std::to_string(xid) + " 2>/dev/null");
+  TWindowBox box;
+  auto field = [&](const std::string& name, int& value) {
+    auto at = info.find(name);
+    if (at == std::string::npos) return false;
+    value = std::stoi(info.substr(at + name.size()));
+    return true;
+  };
+  if (!field("Absolute upper-left X:", box.x) || !field("Absolute upper-left Y:", box.y) ||
+      !field("Width:", box.width) || !field("Height:", box.height))
+    return std::nullopt;
+  return box;
+}
+
+std::string TDesktop::Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    pclose(pipe);
+  }
+  return text;
 }
 
 void TDesktop::Screenshot(unsigned long xid, const fs::path& file) const {

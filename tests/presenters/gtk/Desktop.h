@@ -1,13 +1,20 @@
 #pragma once
 // A private desktop for tests: Xvfb on a free display, openbox as window
-// manager, and HOME and the XDG folders in a temporary directory, all gone
-// again when the desktop goes.
+// manager, a session bus (and through it the accessibility bus), and HOME
+// and the XDG folders in a temporary directory, all gone again when the
+// desktop goes.
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace pelmora::test {
+
+// An X window's place on the screen.
+struct TWindowBox {
+  int x = 0, y = 0, width = 0, height = 0;
+};
 
 class TDesktop {
  public:
@@ -22,6 +29,10 @@ class TDesktop {
 
   // Runs the command on the desktop; answers its exit status.
   int Run(const std::string& command) const;
+  // Runs the command on the desktop; answers what it printed.
+  static std::string Output(const std::string& command);
+  // xwininfo's absolute place of the X window; nothing when it is gone.
+  static std::optional<TWindowBox> WindowBox(unsigned long xid);
   // Saves the X window's content (0: the whole screen) as a PNG file.
   void Screenshot(unsigned long xid, const std::filesystem::path& file) const;
   // Moves the pointer to the screen position and clicks the button.
@@ -31,7 +42,10 @@ class TDesktop {
   void Key(const std::string& key) const;
 
  private:
+  void StartSessionBus();
+
   std::filesystem::path home_;
+  pid_t bus_ = 0;
   std::string display_;
   pid_t server_ = 0;
   pid_t manager_ = 0;

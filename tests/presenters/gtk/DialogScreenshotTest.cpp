@@ -25,13 +25,27 @@ using namespace forms;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-class DialogScreenshot : public test::GtkPresenterTest {
+// Every dialog at the desktop's text scale and at half as large again
+// (as a user's larger-text setting makes it).
+class DialogScreenshot : public test::GtkPresenterTest,
+                         public ::testing::WithParamInterface<double> {
  protected:
-  // Saves the picture and answers the widget tree of the form.
+  void SetUp() override {
+    test::GtkPresenterTest::SetUp();
+    if (!IsSkipped()) SetTextScale(GetParam());
+  }
+  void TearDown() override {
+    if (presenter) SetTextScale(1.0);
+    test::GtkPresenterTest::TearDown();
+  }
+  // Saves the picture (named for the scale) and answers the widget tree of
+  // the form; no text of the form may be cut.
   std::string Capture(TForm& form, const std::string& name, bool wholeScreen = false) {
-    std::filesystem::path file = Shot(form, name, wholeScreen);
+    std::string scale = GetParam() == 1.0 ? "1x" : "1.5x";
+    std::filesystem::path file = Shot(form, name + "-" + scale, wholeScreen);
     EXPECT_TRUE(std::filesystem::exists(file)) << file;
     EXPECT_GT(std::filesystem::file_size(file), 1000u) << file << "\n" << Tree(form);
+    EXPECT_EQ(presenter->CutControls(form), "") << name << " at " << scale << "\n" << Tree(form);
     return Tree(form);
   }
   // Captures the modal form into `tree` once it is on screen, then closes it.
@@ -43,7 +57,7 @@ class DialogScreenshot : public test::GtkPresenterTest {
   }
 };
 
-TEST_F(DialogScreenshot, FillChooserWithCardsAndItsMenu) {
+TEST_P(DialogScreenshot, FillChooserWithCardsAndItsMenu) {
   TPMDialog dialog;
   const std::u16string page = u"http://shop.example/cart";
   dialog.FillLists(page,
@@ -78,7 +92,7 @@ TEST_F(DialogScreenshot, FillChooserWithCardsAndItsMenu) {
   EXPECT_FALSE(presenter->MenuOpen(dialog));
 }
 
-TEST_F(DialogScreenshot, StoreDialog) {
+TEST_P(DialogScreenshot, StoreDialog) {
   TPMStoreDialog dialog;
   std::string tree;
   CaptureWhileModal(dialog, "store-dialog", tree);
@@ -93,7 +107,7 @@ TEST_F(DialogScreenshot, StoreDialog) {
   EXPECT_THAT(tree, HasSubstr("focused"));
 }
 
-TEST_F(DialogScreenshot, BindDialog) {
+TEST_P(DialogScreenshot, BindDialog) {
   TProfileBindFieldForm dialog;
   std::string tree;
   CaptureWhileModal(dialog, "bind-dialog", tree);
@@ -104,7 +118,7 @@ TEST_F(DialogScreenshot, BindDialog) {
   EXPECT_THAT(tree, HasSubstr("GtkScrolledWindow TextListBox"));
 }
 
-TEST_F(DialogScreenshot, Options) {
+TEST_P(DialogScreenshot, Options) {
   TPMSettingsDialog dialog;
   std::string tree;
   CaptureWhileModal(dialog, "options", tree);
@@ -116,7 +130,7 @@ TEST_F(DialogScreenshot, Options) {
   EXPECT_THAT(tree, HasSubstr("GtkButton Button1 \"OK\""));
 }
 
-TEST_F(DialogScreenshot, MessageWithYesAndNo) {
+TEST_P(DialogScreenshot, MessageWithYesAndNo) {
   TPMMessageDialog dialog;
   dialog.Memo1.SetText(u"Store the form you filled in?\r\nIt has 4 fields.");
   dialog.OkPanel.SetVisible(false);
@@ -131,7 +145,7 @@ TEST_F(DialogScreenshot, MessageWithYesAndNo) {
   dialog.Hide();
 }
 
-TEST_F(DialogScreenshot, PasswordPrompt) {
+TEST_P(DialogScreenshot, PasswordPrompt) {
   TEnterPasswordForm dialog;
   std::string tree;
   CaptureWhileModal(dialog, "password-prompt", tree);
@@ -141,7 +155,7 @@ TEST_F(DialogScreenshot, PasswordPrompt) {
   EXPECT_THAT(tree, HasSubstr("GtkEntry PasswordEdit"));
 }
 
-TEST_F(DialogScreenshot, HintPopup) {
+TEST_P(DialogScreenshot, HintPopup) {
   TBtnHintForm hint;
   hint.HintLabel.SetCaption(u"Fill this form with your default card");
   hint.SetBounds({200, 150, hint.Width(), hint.Height()});
@@ -156,7 +170,7 @@ TEST_F(DialogScreenshot, HintPopup) {
   hint.Hide();
 }
 
-TEST_F(DialogScreenshot, BannerWithAnimatedGif) {
+TEST_P(DialogScreenshot, BannerWithAnimatedGif) {
   TForm host("HostForm");
   host.SetCaption(u"Banner host");
   host.SetClientSize(620, 200);
@@ -191,6 +205,9 @@ TEST_F(DialogScreenshot, BannerWithAnimatedGif) {
   EXPECT_THAT(tree, Not(HasSubstr("BannerImage 0x0")));
   host.Hide();
 }
+
+INSTANTIATE_TEST_SUITE_P(TextScales, DialogScreenshot, ::testing::Values(1.0, 1.5),
+                         [](const auto& info) { return info.param == 1.0 ? "Normal" : "Larger"; });
 
 }  // namespace
 }  // namespace pelmora

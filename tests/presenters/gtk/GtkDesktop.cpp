@@ -1,6 +1,11 @@
 #include "presenters/gtk/GtkDesktop.h"
 
+#include <gtk/gtk.h>
+
+#include <unistd.h>
+
 #include <memory>
+#include <sstream>
 #include <thread>
 
 namespace pelmora::test {
@@ -50,6 +55,38 @@ void GtkPresenterTest::SetUp() {
 }
 
 void GtkPresenterTest::TearDown() { scope.reset(); }
+
+void PrintTo(const TAccessible& node, std::ostream* out) {
+  *out << node.Role << " \"" << node.Name << "\"";
+}
+
+std::vector<TAccessible> GtkPresenterTest::AccessibleTree(const std::string& window) {
+  std::vector<TAccessible> nodes;
+  // GTK puts a newly shown window on the bus a little later.
+  for (int attempt = 0; attempt < 20 && nodes.empty(); ++attempt) {
+    Settle(std::chrono::milliseconds(250));
+    std::istringstream lines(desktop->Output("/usr/bin/python3 " PELMORA_TEST_DATA
+                                             "/desktop/accessible_tree.py " +
+                                             std::to_string(getpid()) + " '" + window + "'"));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream fields(line);
+      std::string depth, role, name;
+      std::getline(fields, depth, '\t');
+      std::getline(fields, role, '\t');
+      std::getline(fields, name);
+      nodes.push_back({role, name});
+    }
+  }
+  return nodes;
+}
+
+void GtkPresenterTest::SetTextScale(double scale) {
+  presenter->OnGtkThread([scale] {
+    // In 1024ths of a dot per inch.
+    g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", static_cast<int>(96 * 1024 * scale),
+                 nullptr);
+  });
+}
 
 void GtkPresenterTest::Settle(std::chrono::milliseconds time) {
   loop.RunUntil([] { return false; }, time);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/forms/Forms.h"
 #include "platform/win/MessageLoop.h"
@@ -19,6 +20,14 @@ namespace pelmora::test {
 // there is no Xvfb.
 TDesktop* SharedDesktop();
 gtk::TGtkPresenter* SharedPresenter();
+
+// An object of the accessibility tree, as a screen reader reads it.
+struct TAccessible {
+  std::string Role;
+  std::string Name;
+  bool operator==(const TAccessible&) const = default;
+};
+void PrintTo(const TAccessible& node, std::ostream* out);
 
 class GtkPresenterTest : public ::testing::Test {
  protected:
@@ -36,6 +45,14 @@ class GtkPresenterTest : public ::testing::Test {
   // Clicks the middle of the control's widget with the mouse.
   void ClickOn(forms::TControl& control, int button = 1);
   std::string Tree(forms::TForm& form) { return presenter->Describe(form); }
+  // Sets the desktop's text scale (1: the default resolution of 96 dots
+  // per inch), as a larger-text setting does; forms shown from then on
+  // get it.
+  void SetTextScale(double scale);
+  // The accessible objects of this program's window of that title, read
+  // by another process over the accessibility bus; empty when the window
+  // does not show up there.
+  std::vector<TAccessible> AccessibleTree(const std::string& window);
 
   win::TMessageLoop loop;
   TDesktop* desktop = nullptr;

@@ -177,11 +177,159 @@ TEST_F(GtkToolbar, BarIsDockedAboveItsBrowserWindowAndFollowsIt) {
   window.Hide();
 }
 
-TEST(Docking, AboveTheWindowWhenThereIsRoomElseInsideItsTopEdge) {
+// A browser stand-in without frame, as Chromium draws its own.
+struct TStandIn {
+  // A window manager maximizes only a window that can be resized, and so
+  // one with a frame.
+  explicit TStandIn(TRect bounds, bool sizeable = false) : window("BrowserStandIn") {
+    window.SetCaption(u"Browser stand-in");
+    window.SetBorderStyle(sizeable ? TFormBorderStyle::bsSizeable : TFormBorderStyle::bsNone);
+    window.SetBounds(bounds);
+    window.Show();
+  }
+  ~TStandIn() { window.Hide(); }
+  TForm window;
+};
+
+bool Intersect(const TRect& a, const TRect& b) {
+  return a.Left < b.Right() && b.Left < a.Right() && a.Top < b.Bottom() && b.Top < a.Bottom();
+}
+
+TEST_F(GtkToolbar, BarIsNamedAndStaysOffTheTaskBar) {
+  TStandIn browserWindow({150, 200, 640, 360});
+  Settle();
+  presenter->BindBrowserWindow(root, presenter->XidOf(browserWindow.window));
+  TDxIEToolBandForm& bar = Bar();
+  unsigned long xid = presenter->XidOf(bar);
+  ASSERT_NE(xid, 0u);
+  EXPECT_NE(desktop->Output("xdotool search --name '^Pelmora Bar$'").find(std::to_string(xid)),
+            std::string::npos);
+  std::string state = desktop->Output("xprop -id " + std::to_string(xid) + " _NET_WM_STATE");
+  EXPECT_THAT(state, HasSubstr("_NET_WM_STATE_SKIP_TASKBAR")) << state;
+  EXPECT_THAT(state, HasSubstr("_NET_WM_STATE_SKIP_PAGER")) << state;
+  // A screen reader names the bar's window and each of its buttons.
+  std::vector<test::TAccessible> nodes = AccessibleTree("Pelmora Bar");
+  ASSERT_FALSE(nodes.empty()) << "the bar is not on the accessibility bus";
+  for (int p = 0; p < bar.DxMngToolBar.ButtonCount(); ++p) {
+    std::string caption = com::ToUtf8(bar.DxMngToolBar.Button(p).Caption());
+    EXPECT_THAT(nodes, ::testing::Contains(test::TAccessible{"push button", caption})) << caption;
+  }
+  for (const auto& node : nodes) {
+    if (node.Role == "push button" || node.Role == "toggle button") {
+      EXPECT_NE(node.Name, "");
+    }
+  }
+}
+
+TEST_F(GtkToolbar, BarOfAWindowAtTheScreensTopGetsRoomMadeAboveIt) {
+  TStandIn browserWindow({150, 0, 640, 360});
+  Settle();
+  unsigned long xid = presenter->XidOf(browserWindow.window);
+  ASSERT_NE(xid, 0u);
+  std::vector<TRect> asked;
+  presenter->BindBrowserWindow(root, xid, [&](const TRect& to) {
+    // As the host has the browser do it: off the GTK thread.
+    loop.Post([&, to] {
+      asked.push_back(to);
+      desktop->Run("xdotool windowmove --sync " + std::to_string(xid) + " " +
+                   std::to_string(to.Left) + " " + std::to_string(to.Top) + " windowsize --sync " +
+                   std::to_string(xid) + " " + std::to_string(to.Width) + " " +
+                   std::to_string(to.Height));
+      presenter->BrowserMoved(root);
+    });
+  });
+  TDxIEToolBandForm& bar = Bar();
+  auto clear = [&] {
+    TRect browserBounds, barBounds;
+    return presenter->WindowBounds(root, browserBounds) &&
+           presenter->ControlBounds(bar, barBounds) && barBounds.Top >= 0 &&
+           barBounds.Top + barBounds.Height == browserBounds.Top &&
+           !Intersect(barBounds, browserBounds);
+  };
+  loop.RunUntil(clear, 10s);
+  EXPECT_TRUE(clear()) << Where(bar);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked.front().Left, 150);
+  EXPECT_GT(asked.front().Top, 0);
+  EXPECT_EQ(asked.front().Top + asked.front().Height, 360);
+  Shot(bar, "pelmora-bar-top-of-screen", true);
+}
+
+TEST_F(GtkToolbar, BarOfAMaximizedWindowReservesItsStripAsAPanel) {
+  TStandIn browserWindow({150, 200, 640, 360}, true);
+  Settle();
+  unsigned long xid = presenter->XidOf(browserWindow.window);
+  ASSERT_NE(xid, 0u);
+  ASSERT_EQ(desktop->Run("wmctrl -i -r " + std::to_string(xid) +
+                         " -b add,maximized_vert,maximized_horz"),
+            0);
+  presenter->BindBrowserWindow(root, xid, [](const TRect&) {
+    ADD_FAILURE() << "a maximized window is not moved";
+  });
+  TDxIEToolBandForm& bar = Bar();
+  auto clear = [&] {
+    // The window manager moves the window below the reserved strip.
+    presenter->BrowserMoved(root);
+    TRect browserBounds, barBounds;
+    return presenter->WindowBounds(root, browserBounds) &&
+           presenter->ControlBounds(bar, barBounds) && browserBounds.Width > 1000 &&
+           barBounds.Top >= 0 && !Intersect(barBounds, browserBounds);
+  };
+  loop.RunUntil(clear, 10s);
+  EXPECT_TRUE(clear()) << Where(bar);
+  unsigned long barXid = presenter->XidOf(bar);
+  std::string properties =
+      desktop->Output("xprop -id " + std::to_string(barXid) + " _NET_WM_WINDOW_TYPE _NET_WM_STRUT_PARTIAL");
+  EXPECT_THAT(properties, HasSubstr("_NET_WM_WINDOW_TYPE_DOCK")) << properties;
+  EXPECT_THAT(properties, HasSubstr("_NET_WM_STRUT_PARTIAL(CARDINAL) = 0, 0, ")) << properties;
+  Shot(bar, "pelmora-bar-maximized", true);
+  // Restored, the window gets back to where it was; the bar is an
+  // ordinary window above it again and reserves nothing.
+  ASSERT_EQ(desktop->Run("wmctrl -i -r " + std::to_string(xid) +
+                         " -b remove,maximized_vert,maximized_horz"),
+            0);
+  auto restored = [&] {
+    presenter->BrowserMoved(root);
+    TRect browserBounds, barBounds;
+    return presenter->WindowBounds(root, browserBounds) &&
+           presenter->ControlBounds(bar, barBounds) && browserBounds.Width < 1000 &&
+           barBounds.Top + barBounds.Height == browserBounds.Top;
+  };
+  loop.RunUntil(restored, 10s);
+  EXPECT_TRUE(restored()) << Where(bar);
+  properties = desktop->Output("xprop -id " + std::to_string(presenter->XidOf(bar)) +
+                               " _NET_WM_WINDOW_TYPE _NET_WM_STRUT_PARTIAL");
+  EXPECT_THAT(properties, Not(HasSubstr("DOCK"))) << properties;
+  EXPECT_THAT(properties, HasSubstr("_NET_WM_STRUT_PARTIAL:  not found")) << properties;
+}
+
+TEST(Docking, AboveTheWindowWhenThereIsRoomElseTheWindowMakesRoom) {
   const TRect screen{0, 0, 1280, 800};
-  EXPECT_EQ(gtk::DockedPlace({100, 200, 600, 400}, 30, screen), (TPoint{100, 170}));
-  EXPECT_EQ(gtk::DockedPlace({100, 30, 600, 400}, 30, screen), (TPoint{100, 0}));
-  EXPECT_EQ(gtk::DockedPlace({100, 10, 600, 400}, 30, screen), (TPoint{100, 10}));
+  struct {
+    TRect browser;
+    bool maximized;
+    TPoint bar;
+    std::optional<TRect> moved;
+  } cases[] = {
+      // Room above: the bar docks there and the window stays.
+      {{100, 200, 600, 400}, false, {100, 170}, std::nullopt},
+      {{100, 30, 600, 400}, false, {100, 0}, std::nullopt},
+      // No room: the window goes down by the bar's height and is shorter by as much.
+      {{100, 10, 600, 400}, false, {100, 0}, TRect{100, 30, 600, 380}},
+      {{0, 0, 1280, 800}, false, {0, 0}, TRect{0, 30, 1280, 770}},
+      // Too short to lose height: it is moved down whole.
+      {{100, 0, 600, 210}, false, {100, 0}, TRect{100, 30, 600, 210}},
+      // Maximized: the window stays; the bar takes the strip the window
+      // manager keeps free, at the screen's top until the window has moved.
+      {{0, 0, 1280, 800}, true, {0, 0}, std::nullopt},
+      {{0, 30, 1280, 770}, true, {0, 0}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    gtk::TDockPlan plan = gtk::PlanDocking(c.browser, 30, screen, c.maximized);
+    EXPECT_EQ(plan.Bar, c.bar) << c.browser.Left << "," << c.browser.Top;
+    EXPECT_EQ(plan.Browser, c.moved) << c.browser.Left << "," << c.browser.Top;
+    EXPECT_EQ(plan.Reserve, c.maximized);
+  }
 }
 
 }  // namespace
