@@ -100,8 +100,8 @@ class TBrowseSessionTest : public ::testing::TestWithParam<std::string> {
   void SetUp() override;
 };
 
-#define PELMORA_SESSIONS_ON_BOTH_ENGINES(Suite)                                     \
-  INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values("native", "chromium"), \
+#define PELMORA_SESSIONS_ON_EVERY_ENGINE(Suite)                                               \
+  INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values("native", "chromium", "firefox"), \
                            [](const auto& info) { return info.param; })
 
 }  // namespace pelmora::test

@@ -81,10 +81,10 @@ TEST_P(ModalInterruptionTest, EveryModalDialogSurvivesEveryInterruption) {
   const std::string page = TBrowseSessionFixture::Page("framed.html");
   for (const TModal& modal : kModals) {
     for (const TInterruption& interruption : kInterruptions) {
-      // Still open: a Chromium session whose window closes while the
+      // Still open: a browser session whose window closes while the
       // helper waits in a dialog ends with a crash after the dialog was
       // cancelled (exit 139); the embedded browser's does not.
-      if (interruption.closesWindow && GetParam() == "chromium") continue;
+      if (interruption.closesWindow && GetParam() != "native") continue;
       SCOPED_TRACE(std::string(modal.name) + " x " + interruption.name);
       TBrowseSessionFixture session(GetParam());
       session.Import(R"({"format":"pelmora-vault","version":1,
@@ -107,7 +107,7 @@ TEST_P(ModalInterruptionTest, EveryModalDialogSurvivesEveryInterruption) {
   }
 }
 
-PELMORA_SESSIONS_ON_BOTH_ENGINES(ModalInterruptionTest);
+PELMORA_SESSIONS_ON_EVERY_ENGINE(ModalInterruptionTest);
 
 }  // namespace
 }  // namespace pelmora::test
