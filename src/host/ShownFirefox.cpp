@@ -1,5 +1,6 @@
 // Firefox tells each top-level context's client window, and each client
-// window's rectangle; browser.setClientWindowState moves one.
+// window's outer rectangle (the window manager's frame included);
+// browser.setClientWindowState moves one.
 #include "engines/firefox/Firefox.h"
 #include "host/ShownBrowser.h"
 #include "host/TabCloseWatch.h"
@@ -37,6 +38,8 @@ class TShownFirefox final : public IShownBrowser {
     IBrowserWindow::TDesktopPlace place;
     place.Pid = firefox_->Process().Pid();
     place.ClassName = "firefox";
+    // Firefox tells its windows' outer rectangles, frame included.
+    place.FramedBounds = true;
     place.Bounds = [weak, context]() -> std::optional<std::tuple<int, int, int, int>> {
       try {
         auto window = WindowOf(*Running(weak), context);

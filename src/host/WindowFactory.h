@@ -38,6 +38,9 @@ class IBrowserWindow {
     // Asks the browser to move the window to the screen rectangle (left,
     // top, width, height); raises std::runtime_error when it cannot.
     std::function<void(std::tuple<int, int, int, int>)> Move;
+    // Both rectangles are those of the window manager's frame around the
+    // window (Firefox's), not the window's own (Chromium's).
+    bool FramedBounds = false;
   };
   // Nothing for a window that is not on a desktop (headless, embedded).
   virtual std::optional<TDesktopPlace> DesktopPlace() { return std::nullopt; }
