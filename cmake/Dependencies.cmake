@@ -9,6 +9,8 @@ find_package(GIF REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(fmt REQUIRED)
+# Boost.Beast (header-only) speaks WebSocket to Firefox.
+find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)

@@ -1,6 +1,7 @@
 // `pelmora browse [URL|FILE]`: a browsing session with the registered browser
-// helpers in every window: on a desktop, Chromium windows with the GTK
-// presenter; otherwise driven from a line console.
+// helpers in every window: on a desktop, windows of the default browser
+// (Firefox or Chromium) with the GTK presenter; otherwise driven from a line
+// console.
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "host/BandCommands.h"
 #include "host/BrowseConsole.h"
 #include "host/CommandRegistry.h"
+#include "host/DefaultBrowser.h"
 #ifdef PELMORA_DESKTOP
 #include "host/DesktopWindows.h"
 #include "presenters/gtk/PasswordWindow.h"
@@ -44,7 +46,7 @@ struct BrowseOptions {
   double callTimeout = 0;
   bool startManager = false;
   std::string presenter;  // gtk, console; empty: gtk with a display
-  std::string engine;     // native, chromium; empty: chromium with a display
+  std::string engine;     // native, chromium, firefox; empty: the desktop's default browser
   bool headless = false;
   std::string profile;
   bool temporaryProfile = false;
@@ -89,7 +91,7 @@ void AddDialogCommands(TBrowseConsole& console, TBrowseSession& session) {
 // desktop when there is a display, else the console session.
 struct TSessionKind {
   bool gtk = false;
-  bool chromium = false;
+  EngineKind engine = EngineKind::Native;
 };
 
 bool HasDisplay() {
@@ -99,8 +101,12 @@ bool HasDisplay() {
 
 TSessionKind ChooseSession(const BrowseOptions& options) {
   bool desktop = HasDisplay();
-  return {options.presenter.empty() ? desktop : options.presenter == "gtk",
-          options.engine.empty() ? desktop : options.engine == "chromium"};
+  EngineKind engine = EngineKind::Native;
+  if (!options.engine.empty())
+    engine = *EngineKindFromName(options.engine);
+  else if (desktop)
+    engine = DesktopDefaultEngine();
+  return {options.presenter.empty() ? desktop : options.presenter == "gtk", engine};
 }
 
 // The console's input: the script, else a terminal. A session of windows
@@ -173,7 +179,7 @@ void Browse(const BrowseOptions& options, HostContext& context) {
   std::string first = options.page.empty() ? "" : com::ToUtf8(PageAddress(options.page));
   TSessionKind kind = ChooseSession(options);
   // Windows on the desktop that the user closes: the session lives with them.
-  bool windowed = kind.chromium && !options.headless && HasDisplay();
+  bool windowed = kind.engine != EngineKind::Native && !options.headless && HasDisplay();
   if (windowed && options.script.empty() && HandToRunningSession(first)) {
     std::cout << "The running session opened " << (first.empty() ? "a new window" : first)
               << "." << std::endl;
@@ -192,7 +198,8 @@ void Browse(const BrowseOptions& options, HostContext& context) {
 #endif
     } catch (const std::exception& error) {
       if (!options.presenter.empty()) throw CommandError(error.what());
-      kind = {};
+      kind.gtk = false;
+      if (options.engine.empty()) kind.engine = EngineKind::Native;
       windowed = false;
     }
   }
@@ -205,12 +212,12 @@ void Browse(const BrowseOptions& options, HostContext& context) {
   int failures = 0;
   {
     TEngineOptions engine;
-    // Chromium shows windows only where there is a display to show them on.
+    // A browser shows windows only where there is a display to show them on.
     engine.headless = options.headless || !HasDisplay();
     engine.profile = options.profile;
     engine.temporaryProfile = options.temporaryProfile;
     TBrowseSession session(
-        MakeWindowFactory(kind.chromium ? EngineKind::Chromium : EngineKind::Native, engine),
+        MakeWindowFactory(kind.engine, engine),
         std::make_unique<THelperClasses>(registry), output, [&output, &gtkPresenter](int number) {
           std::unique_ptr<ISessionDisplay> display;
 #ifdef PELMORA_DESKTOP
@@ -271,7 +278,8 @@ void Install(CLI::App& app, HostContext& context) {
   auto options = std::make_shared<BrowseOptions>();
   auto* command = app.add_subcommand(
       "browse",
-      "Browse with the registered helpers: Chromium windows with the Pelmora Bar on a desktop, "
+      "Browse with the registered helpers: Firefox or Chromium windows with the Pelmora Bar on a "
+      "desktop, "
       "else the embedded browser driven from a line console");
   command->add_option("page", options->page, "First page: address or file name");
   command->add_option("--script", options->script, "Read the console's commands from FILE");
@@ -286,18 +294,19 @@ void Install(CLI::App& app, HostContext& context) {
       ->check(CLI::IsMember({"gtk", "console"}));
   command
       ->add_option("--engine", options->engine,
-                   "chromium (a Chromium window per tab) or native (the embedded browser); "
-                   "default chromium when there is a display")
-      ->check(CLI::IsMember({"native", "chromium"}));
+                   "chromium or firefox (a browser window per tab) or native (the embedded "
+                   "browser); default with a display: the desktop's default browser when it "
+                   "is Firefox or Chromium, else chromium")
+      ->check(CLI::IsMember({"native", "chromium", "firefox"}));
   command->add_flag("--headless", options->headless,
-                    "Chromium: no windows (so without a display anyway)");
+                    "Chromium or Firefox: no windows (so without a display anyway)");
   auto* profile = command->add_option(
       "--profile", options->profile,
-      "Chromium: its profile directory (default with windows: "
-      "$XDG_DATA_HOME/pelmora/chromium; headless: a temporary one)");
+      "Chromium or Firefox: its profile directory (default with windows: "
+      "$XDG_DATA_HOME/pelmora/chromium or firefox; headless: a temporary one)");
   command
       ->add_flag("--temporary-profile", options->temporaryProfile,
-                 "Chromium: a throw-away profile, removed at the end")
+                 "Chromium or Firefox: a throw-away profile, removed at the end")
       ->excludes(profile);
   command->add_flag("--manager-start", options->startManager,
                     "Start a manager on the default vault when none runs (it asks for the master "

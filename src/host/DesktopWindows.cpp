@@ -75,6 +75,7 @@ void TDesktopWindows::Attach(TSessionWindow& window) {
     x11::TBrowserWindowHints hints;
     hints.Pid = place->Pid;
     hints.ClassName = place->ClassName;
+    hints.FramedBounds = place->FramedBounds;
     hints.Bounds = [&place]() -> std::optional<forms::TRect> {
       auto bounds = place->Bounds();
       if (!bounds) return std::nullopt;
@@ -90,7 +91,18 @@ void TDesktopWindows::Attach(TSessionWindow& window) {
     auto handle = static_cast<win::HWND>(window.Browser()->HWND());
     // Asked on the GTK thread; the browser is moved on the window's thread.
     auto move = place->Move;
-    presenter_.BindBrowserWindow(handle, xid, [this, &window, move, number](const forms::TRect& to) {
+    bool framed = place->FramedBounds;
+    presenter_.BindBrowserWindow(handle, xid, [this, &window, move, number, xid,
+                                               framed](const forms::TRect& room) {
+      forms::TRect to = room;
+      if (framed) {
+        try {
+          x11::TXConnection frames;
+          to = x11::FramedRect(frames, xid, room);
+        } catch (const std::exception&) {
+          // The display is going: the move below fails or does nothing.
+        }
+      }
       window.Post([this, move, number, to] {
         try {
           move({to.Left, to.Top, to.Width, to.Height});

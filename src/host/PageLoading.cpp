@@ -63,8 +63,8 @@ void AddEngineOption(CLI::App& command, EngineKind& engine) {
   command
       .add_option_function<std::string>(
           "--engine", [&engine](const std::string& name) { engine = *EngineKindFromName(name); },
-          "Browser engine: native (default) or chromium")
-      ->check(CLI::IsMember({"native", "chromium"}));
+          "Browser engine: native (default), chromium or firefox")
+      ->check(CLI::IsMember({"native", "chromium", "firefox"}));
 }
 
 CLI::App* AddPageCommand(

@@ -23,7 +23,7 @@ using PageWork =
 // or the engine cannot start.
 void WithLoadedPage(const std::string& target, EngineKind engine, const PageWork& work);
 
-// Adds `--engine native|chromium` (default native) to a command.
+// Adds `--engine native|chromium|firefox` (default native) to a command.
 void AddEngineOption(CLI::App& command, EngineKind& engine);
 
 // Adds a subcommand that takes a page, --engine and an optional --json flag;

@@ -1,4 +1,4 @@
-// `pelmora scan URL|FILE [--engine native|chromium] [--json] [--reveal]`: the forms of a
+// `pelmora scan URL|FILE [--engine native|chromium|firefox] [--json] [--reveal]`: the forms of a
 // page (frames included) as the helper sees them: number, document, action, method and
 // fields, password values masked unless revealed.
 #include <memory>

@@ -38,6 +38,9 @@ class IBrowserWindow {
     // Asks the browser to move the window to the screen rectangle (left,
     // top, width, height); raises std::runtime_error when it cannot.
     std::function<void(std::tuple<int, int, int, int>)> Move;
+    // Both rectangles are those of the window manager's frame around the
+    // window (Firefox's), not the window's own (Chromium's).
+    bool FramedBounds = false;
   };
   // Nothing for a window that is not on a desktop (headless, embedded).
   virtual std::optional<TDesktopPlace> DesktopPlace() { return std::nullopt; }
@@ -53,7 +56,7 @@ class IWindowFactory {
   virtual std::unique_ptr<IBrowserWindow> CreateWindow(win::TMessageLoop& loop) = 0;
 };
 
-// Windows of the engine. For Chromium the factory starts one Chromium at once
+// Windows of the engine. For Chromium and Firefox the factory starts one browser at once
 // (headless or with windows, as the options say) unless the options bring a
 // running one; it throws std::runtime_error with one line when it cannot.
 std::unique_ptr<IWindowFactory> MakeWindowFactory(EngineKind kind, TEngineOptions options = {});

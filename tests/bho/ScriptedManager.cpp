@@ -47,11 +47,7 @@ std::vector<com::Variant> TScriptedManager::LastSent(std::string_view operation)
 }
 
 void TScriptedManager::Raise(std::int32_t member, std::vector<com::Variant> args) {
-  Frame event;
-  event.kind = FrameKind::Event;
-  event.number = member;
-  event.values = std::move(args);
-  server_.Broadcast(event);
+  server_.Broadcast(member, std::move(args));
 }
 
 Frame TScriptedManager::Handle(const Frame& call) {

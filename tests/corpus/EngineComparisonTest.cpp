@@ -1,4 +1,5 @@
-// Every saved real-world page scanned on both engines: the forms each engine
+// Every saved real-world page scanned on two engines (the embedded browser
+// against Chromium, Firefox against Chromium): the forms each engine
 // describes must be the same. A difference that remains is named below with
 // its reason (a page script that changes the form is a fair one).
 //
@@ -24,7 +25,7 @@
 namespace pelmora {
 namespace {
 
-// Pages whose forms differ between the engines, and why. A page that leaves
+// Pages whose forms differ between the embedded browser and Chromium, and why. A page that leaves
 // itself while it loads is not comparable: a browser that runs its script
 // stops reading the saved copy there, so it is left out of the count.
 struct TKnownDifference {
@@ -34,13 +35,16 @@ struct TKnownDifference {
 constexpr const char* kFrameBuster =
     "a script in the head sends the window to the site's own address when the page is "
     "shown elsewhere, so the browser stops reading the page before its forms";
-const std::map<std::string, TKnownDifference> kKnownDifferences = {
+using TKnownDifferences = std::map<std::string, TKnownDifference>;
+const TKnownDifferences kNativeDifferences = {
     {"formasaurus__juragancipir.com-0.html", {kFrameBuster, true}},
     {"formasaurus__juragancipir.com-3.html", {kFrameBuster, true}},
     {"formasaurus__juragancipir.com-4.html", {kFrameBuster, true}},
     {"formasaurus__ssl.drgnetwork.com-0.html",
      {"a script fills the state list anew for the chosen country and adds a hidden field", false}},
 };
+// Pages whose forms differ between Firefox and Chromium, and why.
+const TKnownDifferences kFirefoxDifferences = {};
 
 struct TFormText {
   std::string head;
@@ -93,19 +97,22 @@ std::vector<TFormText> ScanOn(host::EngineKind kind, const std::filesystem::path
 }
 
 // What sets two descriptions of one page apart, a few lines per form.
-std::string Difference(const std::vector<TFormText>& native,
+std::string Difference(const char* nameA, const std::vector<TFormText>& first,
                        const std::vector<TFormText>& chromium) {
   std::ostringstream out;
-  if (native.size() != chromium.size())
-    out << "  " << native.size() << " forms on native, " << chromium.size() << " on Chromium\n";
-  for (std::size_t i = 0; i < std::min(native.size(), chromium.size()); ++i) {
-    const auto& a = native[i];
+  std::string name = std::string(nameA) + "        ";
+  name.resize(9);
+  if (first.size() != chromium.size())
+    out << "  " << first.size() << " forms on " << nameA << ", " << chromium.size()
+        << " on Chromium\n";
+  for (std::size_t i = 0; i < std::min(first.size(), chromium.size()); ++i) {
+    const auto& a = first[i];
     const auto& b = chromium[i];
     if (a == b) continue;
     out << "  form " << i + 1 << ":\n";
-    if (a.head != b.head) out << "    native   " << a.head << "\n    chromium " << b.head << "\n";
+    if (a.head != b.head) out << "    " << name << a.head << "\n    chromium " << b.head << "\n";
     if (a.fields.size() != b.fields.size())
-      out << "    " << a.fields.size() << " fields on native, " << b.fields.size()
+      out << "    " << a.fields.size() << " fields on " << nameA << ", " << b.fields.size()
           << " on Chromium\n";
     std::size_t shown = 0;
     for (std::size_t f = 0; f < std::max(a.fields.size(), b.fields.size()) && shown < 4; ++f) {
@@ -113,7 +120,7 @@ std::string Difference(const std::vector<TFormText>& native,
       const auto& x = f < a.fields.size() ? a.fields[f] : none;
       const auto& y = f < b.fields.size() ? b.fields[f] : none;
       if (x == y) continue;
-      out << "    native   " << x << "\n    chromium " << y << "\n";
+      out << "    " << name << x << "\n    chromium " << y << "\n";
       ++shown;
     }
   }
@@ -143,19 +150,21 @@ bool Chosen(const std::string& name) {
 }
 
 struct TPageResult {
-  std::vector<TFormText> native, chromium;
+  std::vector<TFormText> other, chromium;
   std::string error;
 };
 
-// Scans the pages on both engines, a few at a time: a scan mostly waits for
-// Chromium's answers, so windows on threads of their own overlap the waits.
-std::vector<TPageResult> ScanAll(const std::vector<std::filesystem::path>& pages) {
+// Scans the pages on the engine and on Chromium, a few at a time: a scan
+// mostly waits for the browsers' answers, so windows on threads of their
+// own overlap the waits.
+std::vector<TPageResult> ScanAll(const std::vector<std::filesystem::path>& pages,
+                                 host::EngineKind other) {
   std::vector<TPageResult> results(pages.size());
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i; (i = next++) < pages.size();) {
       try {
-        results[i].native = ScanOn(host::EngineKind::Native, pages[i]);
+        results[i].other = ScanOn(other, pages[i]);
         results[i].chromium = ScanOn(host::EngineKind::Chromium, pages[i]);
       } catch (const std::exception& error) {
         results[i].error = error.what();
@@ -168,9 +177,12 @@ std::vector<TPageResult> ScanAll(const std::vector<std::filesystem::path>& pages
   return results;
 }
 
-TEST(CorpusOnBothEngines, DescribesTheSameForms) {
-  if (auto reason = testing::EngineSkipReason(host::EngineKind::Chromium); !reason.empty())
-    GTEST_SKIP() << reason;
+// Every corpus page on the engine and on Chromium: each difference is one
+// named with its reason, and at least 99% of the forms are identical.
+void CompareWithChromium(host::EngineKind other, const TKnownDifferences& knownDifferences) {
+  for (auto kind : {other, host::EngineKind::Chromium})
+    if (auto reason = testing::EngineSkipReason(kind); !reason.empty()) GTEST_SKIP() << reason;
+  const char* otherName = host::EngineName(other);
   auto corpus = CorpusFolder();
   std::vector<std::filesystem::path> pages;
   std::error_code error;
@@ -179,27 +191,27 @@ TEST(CorpusOnBothEngines, DescribesTheSameForms) {
       pages.push_back(entry.path());
   if (pages.empty()) GTEST_SKIP() << "no corpus pages at " << corpus;
   std::sort(pages.begin(), pages.end());
-  auto results = ScanAll(pages);
+  auto results = ScanAll(pages, other);
   std::size_t forms = 0, same = 0, leaving = 0;
   for (std::size_t p = 0; p < pages.size(); ++p) {
     auto name = pages[p].filename().string();
-    const auto& [native, chromium, failure] = results[p];
+    const auto& [described, chromium, failure] = results[p];
     if (!failure.empty()) {
       ADD_FAILURE() << name << ": " << failure;
       continue;
     }
-    std::size_t count = std::max(native.size(), chromium.size());
+    std::size_t count = std::max(described.size(), chromium.size());
     std::size_t equal = 0;
-    for (std::size_t i = 0; i < std::min(native.size(), chromium.size()); ++i)
-      if (native[i] == chromium[i]) ++equal;
-    auto known = kKnownDifferences.find(name);
-    if (known != kKnownDifferences.end() && known->second.leavesThePage) {
+    for (std::size_t i = 0; i < std::min(described.size(), chromium.size()); ++i)
+      if (described[i] == chromium[i]) ++equal;
+    auto known = knownDifferences.find(name);
+    if (known != knownDifferences.end() && known->second.leavesThePage) {
       leaving += count;
     } else {
       forms += count;
       same += equal;
     }
-    if (known != kKnownDifferences.end()) {
+    if (known != knownDifferences.end()) {
       if (equal == count)
         ADD_FAILURE() << name << " is named as differing but no longer does";
       else
@@ -207,16 +219,24 @@ TEST(CorpusOnBothEngines, DescribesTheSameForms) {
       continue;
     }
     if (equal != count)
-      ADD_FAILURE() << name << ": native and Chromium describe its forms apart\n"
-                    << Difference(native, chromium);
+      ADD_FAILURE() << name << ": " << otherName << " and Chromium describe its forms apart\n"
+                    << Difference(otherName, described, chromium);
   }
-  RecordProperty("forms", static_cast<int>(forms));
-  RecordProperty("identical", static_cast<int>(same));
-  RecordProperty("left out", static_cast<int>(leaving));
+  ::testing::Test::RecordProperty("forms", static_cast<int>(forms));
+  ::testing::Test::RecordProperty("identical", static_cast<int>(same));
+  ::testing::Test::RecordProperty("left out", static_cast<int>(leaving));
   std::cout << same << " of " << forms << " forms identical; " << leaving
             << " forms of pages that leave themselves left out\n";
   if (PageFilter()) return;  // the share is judged over the whole corpus
   EXPECT_GE(same * 100, forms * 99) << same << " of " << forms << " forms identical";
+}
+
+TEST(CorpusAcrossEngines, TheEmbeddedBrowserDescribesTheFormsChromiumDoes) {
+  CompareWithChromium(host::EngineKind::Native, kNativeDifferences);
+}
+
+TEST(CorpusAcrossEngines, FirefoxDescribesTheFormsChromiumDoes) {
+  CompareWithChromium(host::EngineKind::Firefox, kFirefoxDifferences);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_P(AddToProfileFieldTest, EachEntryReachesTheManager) {
   }
 }
 
-PELMORA_SESSIONS_ON_BOTH_ENGINES(AddToProfileFieldTest);
+PELMORA_SESSIONS_ON_EVERY_ENGINE(AddToProfileFieldTest);
 
 TEST(BandSession, ANavigationRecordedOverTheDemoSiteIsStoredAndReplayed) {
   TBrowseSessionFixture session;

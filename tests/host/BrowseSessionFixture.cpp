@@ -14,7 +14,7 @@
 #include <thread>
 #include <utility>
 
-#include "engines/chromium/ChromiumProcess.h"
+#include "host/engine/BrowserEngine.h"
 #include "support/Spawn.h"
 
 namespace pelmora::test {
@@ -53,8 +53,9 @@ void Require(const RunResult& run, const char* what) {
 }  // namespace
 
 void TBrowseSessionTest::SetUp() {
-  if (GetParam() == "chromium" && !chromium::ChromiumAvailable())
-    GTEST_SKIP() << "Chromium is not installed (" << chromium::ChromiumExecutable() << ")";
+  if (auto missing = host::EngineMissing(*host::EngineKindFromName(GetParam()));
+      !missing.empty())
+    GTEST_SKIP() << missing;
 }
 
 TBrowseSessionFixture::TBrowseSessionFixture(std::string engine, std::string presenter,

@@ -18,9 +18,9 @@ namespace pelmora::test {
 
 class TBrowseSessionFixture {
  public:
-  // `engine` is "native" or "chromium"; `presenter` "console" or "gtk" (on
-  // the desktop the test has started); with a store address the vault is a
-  // working copy of the shared vault there (created or joined).
+  // `engine` is "native", "chromium" or "firefox"; `presenter` "console" or
+  // "gtk" (on the desktop the test has started); with a store address the
+  // vault is a working copy of the shared vault there (created or joined).
   explicit TBrowseSessionFixture(std::string engine = "native", std::string presenter = "console",
                                  const std::string& store = {});
   ~TBrowseSessionFixture();
@@ -93,15 +93,15 @@ class TBrowseSessionFixture {
   pid_t manager_ = -1;
 };
 
-// A suite of sessions that hold on any browser, run on both engines; the
-// Chromium half skips where Chromium is not installed.
+// A suite of sessions that hold on any browser, run on the embedded browser
+// and Chromium; an engine whose browser is not installed skips.
 class TBrowseSessionTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override;
 };
 
-#define PELMORA_SESSIONS_ON_BOTH_ENGINES(Suite)                                     \
-  INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values("native", "chromium"), \
+#define PELMORA_SESSIONS_ON_EVERY_ENGINE(Suite)                                               \
+  INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values("native", "chromium", "firefox"), \
                            [](const auto& info) { return info.param; })
 
 }  // namespace pelmora::test

@@ -183,7 +183,7 @@ TEST_P(BrowseSessionTest, AStoppedManagerDoesNotStopTheSession) {
   EXPECT_TRUE(Has(run.out.substr(stopped.size()), R"(name="user" value="ada")")) << run.out;
 }
 
-PELMORA_SESSIONS_ON_BOTH_ENGINES(BrowseSessionTest);
+PELMORA_SESSIONS_ON_EVERY_ENGINE(BrowseSessionTest);
 
 }  // namespace
 }  // namespace pelmora::test

@@ -1,6 +1,6 @@
 // `pelmora browse` on a desktop, end to end: a private Xvfb with openbox,
-// the demo site on loopback, a real manager, Chromium with a window, the
-// Pelmora Bar docked above it and the fill chooser shown. The test acts as
+// the demo site on loopback, a real manager, Chromium (or Firefox) with a
+// window, the Pelmora Bar docked above it and the fill chooser shown. The test acts as
 // a user would, with input events at the widgets' places, and reads the
 // page's values through the session's engine (`show`).
 #include <fcntl.h>
@@ -122,6 +122,25 @@ std::optional<TGeometry> Geometry(unsigned long xid) {
   return TGeometry{*box};
 }
 
+// The window manager's frame edges around a window (_NET_FRAME_EXTENTS:
+// left, right, top, bottom); 0 without a frame.
+int FrameExtent(unsigned long xid, int which) {
+  std::string line = TDesktop::Output("xprop -id " + std::to_string(xid) +
+                                      " _NET_FRAME_EXTENTS 2>/dev/null");
+  auto at = line.find('=');
+  if (at == std::string::npos) return 0;
+  std::istringstream numbers(line.substr(at + 1));
+  int value = 0;
+  char comma;
+  for (int i = 0; i <= which; ++i) {
+    if (i > 0) numbers >> comma;
+    if (!(numbers >> value)) return 0;
+  }
+  return value;
+}
+int FrameLeft(unsigned long xid) { return FrameExtent(xid, 0); }
+int FrameTop(unsigned long xid) { return FrameExtent(xid, 2); }
+
 std::vector<unsigned long> Windows(const std::string& search) {
   std::vector<unsigned long> found;
   std::istringstream lines(TDesktop::Output("xdotool search " + search + " 2>/dev/null"));
@@ -226,7 +245,22 @@ class DesktopSessionTest : public ::testing::Test {
   int marks_ = 0;
 };
 
-TEST_F(DesktopSessionTest, TheBarIsDockedAndTheUserFillsThePageFromTheChooser) {
+// The same on each browser a desktop session runs on.
+class DesktopSessionOnBrowser : public DesktopSessionTest,
+                                public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == "firefox" && !Installed("firefox-esr"))
+      GTEST_SKIP() << "firefox-esr is not installed";
+    DesktopSessionTest::SetUp();
+  }
+  // A screenshot's name: Chromium's as it always was, Firefox's marked.
+  std::string Shot(const std::string& name) const {
+    return GetParam() == "chromium" ? name + ".png" : name + "-" + GetParam() + ".png";
+  }
+};
+
+TEST_P(DesktopSessionOnBrowser, TheBarIsDockedAndTheUserFillsThePageFromTheChooser) {
   TBrowseSessionFixture fixture;
   std::filesystem::path work = WorkDirectory();
   std::string site = ServeDemoSite(work);
@@ -238,30 +272,43 @@ TEST_F(DesktopSessionTest, TheBarIsDockedAndTheUserFillsThePageFromTheChooser) {
 
   std::vector<std::string> args = {PELMORA_PROGRAM};
   for (const auto& arg : fixture.BrowseArguments("5")) args.push_back(arg);
-  args.insert(args.end(), {"--presenter", "gtk", "--engine", "chromium", site + "/login.html"});
+  args.insert(args.end(), {"--presenter", "gtk", "--engine", GetParam(), site + "/login.html"});
   TChild session(args, work / "session.out", true);
   ASSERT_TRUE(session.WaitFor("window 1 is on the desktop: X window ", 60s)) << session.Output();
-  unsigned long chromium = FoundWindow(session.Output(), 1);
+  unsigned long browserWindow = FoundWindow(session.Output(), 1);
 
-  // Room above the browser window for the bar; the bar follows the move.
-  desktop_->Run("xdotool windowsize --sync " + std::to_string(chromium) + " 1000 600");
-  desktop_->Run("xdotool windowmove --sync " + std::to_string(chromium) + " 120 120");
+  // Room above the browser window for the bar; the bar follows the move
+  // (Firefox starts maximized: it is made a plain window first).
+  desktop_->Run("wmctrl -i -r " + std::to_string(browserWindow) +
+                " -b remove,maximized_vert,maximized_horz");
+  desktop_->Run("xdotool windowsize --sync " + std::to_string(browserWindow) + " 1000 600");
+  desktop_->Run("xdotool windowmove --sync " + std::to_string(browserWindow) + " 120 120");
   unsigned long bar = 0;
   TGeometry browser;
+  std::string bars;
   ASSERT_TRUE(Eventually([&] {
-    auto place = Geometry(chromium);
+    auto place = Geometry(browserWindow);
     if (!place) return false;
     browser = *place;
+    bars.clear();
     for (unsigned long xid : Windows("--onlyvisible --pid " + std::to_string(session.Pid()))) {
       auto g = Geometry(xid);
-      if (g && g->x == browser.x && g->y + g->height == browser.y && g->height < 40) bar = xid;
+      // Above the window, or above the window manager's frame around it.
+      // Still open: on Firefox, which has the window manager's title bar
+      // (Chromium draws its own), the bar stands on the window's own top
+      // edge, over that title bar.
+      bool aboveFrame = g && g->x == browser.x - FrameLeft(browserWindow) &&
+                        g->y + g->height == browser.y - FrameTop(browserWindow);
+      bool aboveWindow = g && g->x == browser.x && g->y + g->height == browser.y;
+      if ((aboveFrame || aboveWindow) && g->height < 40) bar = xid;
+      if (g && g->height < 40) bars += " " + std::to_string(g->x) + "," + std::to_string(g->y);
     }
     return bar != 0;
   })) << "no bar docked above the browser window at "
-      << browser.x << "," << browser.y;
+      << browser.x << "," << browser.y << "; low windows at" << bars;
   std::filesystem::path shots =
       std::filesystem::path(PELMORA_BINARY_DIR) / "tests" / "presenters" / "gtk" / "screenshots";
-  desktop_->Screenshot(0, shots / "pelmora-bar-docked.png");
+  desktop_->Screenshot(0, shots / Shot("pelmora-bar-docked"));
 
   // The stored card filled the page when it loaded.
   EXPECT_NE(Show(session).find(R"(name="user" value="ada")"), std::string::npos)
@@ -286,7 +333,7 @@ TEST_F(DesktopSessionTest, TheBarIsDockedAndTheUserFillsThePageFromTheChooser) {
   ASSERT_TRUE(cards && fill) << session.Output();
   ClickAt(cards->x + cards->width / 3, cards->y + 8);
   std::this_thread::sleep_for(500ms);
-  desktop_->Screenshot(0, shots / "fill-chooser-docked-session.png");
+  desktop_->Screenshot(0, shots / Shot("fill-chooser-docked-session"));
   ClickInside(*fill);
   EXPECT_TRUE(Eventually([&] {
     return Show(session).find(R"(name="user" value="ada")") != std::string::npos;
@@ -309,7 +356,7 @@ TEST_F(DesktopSessionTest, TheBarIsDockedAndTheUserFillsThePageFromTheChooser) {
   activate(others.front());
   EXPECT_TRUE(Eventually([&] { return !FillChooserShown(session); }))
       << "the chooser stays while the browser window is not the active one";
-  activate(chromium);
+  activate(browserWindow);
   EXPECT_TRUE(Eventually([&] { return FillChooserShown(session); }))
       << "the chooser comes back with its browser window";
 
@@ -320,16 +367,20 @@ TEST_F(DesktopSessionTest, TheBarIsDockedAndTheUserFillsThePageFromTheChooser) {
   waitpid(fixture.ManagerPid(), nullptr, 0);
   ClickInside(*fillForm);
   activate(others.front());
-  activate(chromium);
+  activate(browserWindow);
   EXPECT_TRUE(Eventually([&] {
     auto place = PlaceOf(session, "DxIEToolBandForm", "ToolButton3");
     return place && place->disabled;
   })) << session.Output();
-  desktop_->Screenshot(bar, shots / "pelmora-bar-docked-disabled.png");
+  desktop_->Screenshot(bar, shots / Shot("pelmora-bar-docked-disabled"));
   kill(other.Pid(), SIGTERM);  // it waits for its user to close it
   session.Send("quit");
   std::filesystem::remove_all(work);
 }
+
+INSTANTIATE_TEST_SUITE_P(Browsers, DesktopSessionOnBrowser,
+                         ::testing::Values("chromium", "firefox"),
+                         [](const auto& info) { return info.param; });
 
 // A session started from a menu (standard input at its end, no console)
 // lives with its windows: a second `pelmora browse` opens its page there as

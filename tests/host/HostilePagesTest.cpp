@@ -1,5 +1,5 @@
 // Pages written to get the user's data where it must not go, or to upset
-// the session, each with its expected outcome, on both engines with the real
+// the session, each with its expected outcome, on every engine with the real
 // module and a real manager. The pages (tests/data/hostile) are served on
 // two origins of one loopback server: 127.0.0.1 and localhost.
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <sstream>
 #include <thread>
 
-#include "engines/chromium/Chromium.h"
 #include "host/BrowseSessionFixture.h"
+#include "host/engine/BrowserEngine.h"
 
 namespace pelmora::test {
 namespace {
@@ -119,7 +119,15 @@ struct THostileCase {
   // Also present where the page's own scripts run (not on the embedded
   // browser, which runs none).
   std::vector<std::string> presentWithScripts = {};
+  // Why it cannot hold yet on Firefox; the case is then reported and skipped.
+  const char* openOnFirefox = nullptr;
 };
+
+// Why the self-nesting frame is open on Firefox.
+constexpr const char* kNeverIdle =
+    "the session never sees Firefox's tab idle while the frame nests itself, so the page "
+    "is not seen loaded: `go` waits without end (and a SIGTERM meanwhile does not end the "
+    "session)";
 
 std::vector<THostileCase> Cases() {
   const std::string noSecret = "\"secret\"";
@@ -153,7 +161,8 @@ std::vector<THostileCase> Cases() {
       {"10,000 fields", "many-fields.html", nullptr, nullptr, "89", "",
        {R"(name="f9999" value="")", R"(name="firstname" value="Ada")"}, {}},
       {"50 nested frames", "nest/1.html", nullptr, nullptr, "91", "", {}, {noSecret}},
-      {"a frame that loads itself", "self-frame.html", nullptr, nullptr, "89", "", {}, {}},
+      {"a frame that loads itself", "self-frame.html", nullptr, nullptr, "89", "", {}, {}, false,
+       {}, kNeverIdle},
       // The page's own scripts cannot find the filler's bindings.
       {"main-world script probes the isolated world", "isolated-world.html", nullptr, nullptr,
        "89", "", {R"(value="nothing reached")"}, {"reached __"}},
@@ -165,8 +174,10 @@ class HostilePagesTest
     : public ::testing::TestWithParam<std::tuple<std::string, std::size_t>> {
  protected:
   void SetUp() override {
-    if (Engine() == "chromium" && !chromium::ChromiumAvailable())
-      GTEST_SKIP() << "Chromium is not installed (" << chromium::ChromiumExecutable() << ")";
+    if (auto missing = host::EngineMissing(*host::EngineKindFromName(Engine())); !missing.empty())
+      GTEST_SKIP() << missing;
+    if (Engine() == "firefox" && Case().openOnFirefox)
+      GTEST_SKIP() << "open on Firefox: " << Case().openOnFirefox;
   }
   const std::string& Engine() const { return std::get<0>(GetParam()); }
   const THostileCase& Case() const {
@@ -217,7 +228,7 @@ std::string RowName(const ::testing::TestParamInfo<std::tuple<std::string, std::
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostilePagesTest,
-                         ::testing::Combine(::testing::Values("native", "chromium"),
+                         ::testing::Combine(::testing::Values("native", "chromium", "firefox"),
                                             ::testing::Range<std::size_t>(0, Cases().size())),
                          RowName);
 

@@ -103,7 +103,7 @@ TEST_P(ModalInterruptionTest, EveryModalDialogSurvivesEveryInterruption) {
   }
 }
 
-PELMORA_SESSIONS_ON_BOTH_ENGINES(ModalInterruptionTest);
+PELMORA_SESSIONS_ON_EVERY_ENGINE(ModalInterruptionTest);
 
 }  // namespace
 }  // namespace pelmora::test

@@ -1,9 +1,10 @@
 #pragma once
-// A window of either engine for tests that hold for any browser: pages come
+// A window of any engine for tests that hold for any browser: pages come
 // from memory, the window's loop runs on the test's thread, and browser
-// events are recorded. The Chromium engine of a test program shares one
-// headless Chromium; a test asks SkipReason() first and skips with it when
-// the engine cannot run here.
+// events are recorded. The Chromium and Firefox engines of a test program
+// share one headless Chromium and one headless Firefox; a test asks
+// EngineSkipReason() first and skips with it when the engine cannot run
+// here.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engines/chromium/Chromium.h"
+#include "engines/firefox/Firefox.h"
 #include "host/engine/BrowserEngine.h"
 #include "platform/com/WideText.h"
 #include "support/NavigationLog.h"
@@ -31,12 +33,14 @@ inline std::shared_ptr<chromium::TChromium> SharedChromium() {
   return chromium;
 }
 
-// Why a test of the engine cannot run here; empty when it can.
-inline std::string EngineSkipReason(host::EngineKind kind) {
-  if (kind == host::EngineKind::Chromium && !chromium::ChromiumAvailable())
-    return "Chromium is not installed (" + chromium::ChromiumExecutable() + ")";
-  return {};
+// One Firefox for the whole test program, started at first use.
+inline std::shared_ptr<firefox::TFirefox> SharedFirefox() {
+  static std::shared_ptr<firefox::TFirefox> firefox = firefox::TFirefox::Launch();
+  return firefox;
 }
+
+// Why a test of the engine cannot run here; empty when it can.
+inline std::string EngineSkipReason(host::EngineKind kind) { return host::EngineMissing(kind); }
 
 class TEnginePage : public TNavigationLog {
  public:
@@ -45,6 +49,7 @@ class TEnginePage : public TNavigationLog {
     host::TEngineOptions options;
     options.allowNetwork = allowNetwork;
     if (kind == host::EngineKind::Chromium) options.chromium = SharedChromium();
+    if (kind == host::EngineKind::Firefox) options.firefox = SharedFirefox();
     engine = host::MakeBrowserEngine(kind, loop, options);
     browser = engine->CreateBrowser();
     Listen(browser);
@@ -87,7 +92,7 @@ class TEnginePage : public TNavigationLog {
   ComPtr<dom::IWebBrowser2> browser;
 };
 
-// The parameter of a suite that runs on both engines.
+// The parameter of a suite that runs on every engine.
 inline std::string EngineParamName(const ::testing::TestParamInfo<host::EngineKind>& info) {
   return host::EngineName(info.param);
 }
@@ -96,7 +101,7 @@ inline std::string EngineParamName(const ::testing::TestParamInfo<host::EngineKi
 
 namespace pelmora::testing {
 
-// A test of a suite that runs on both engines: the page of the engine under
+// A test of a suite that runs on every engine: the page of the engine under
 // test, or a skip with the reason why the engine cannot run here.
 class TEngineTest : public ::testing::TestWithParam<host::EngineKind> {
  protected:
@@ -106,15 +111,19 @@ class TEngineTest : public ::testing::TestWithParam<host::EngineKind> {
   }
   TEnginePage& page() { return *page_; }
   bool Chromium() const { return GetParam() == host::EngineKind::Chromium; }
+  bool Firefox() const { return GetParam() == host::EngineKind::Firefox; }
+  // A real browser, which runs the page's scripts.
+  bool Scripted() const { return GetParam() != host::EngineKind::Native; }
 
  private:
   std::unique_ptr<TEnginePage> page_;
 };
 
-#define PELMORA_ON_BOTH_ENGINES(Suite)                                               \
-  INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                           \
-                           ::testing::Values(::pelmora::host::EngineKind::Native,    \
-                                             ::pelmora::host::EngineKind::Chromium), \
-                           ::pelmora::testing::EngineParamName)
+#define PELMORA_ENGINES                                                       \
+  ::testing::Values(::pelmora::host::EngineKind::Native,                      \
+                    ::pelmora::host::EngineKind::Chromium,                    \
+                    ::pelmora::host::EngineKind::Firefox)
+#define PELMORA_ON_EVERY_ENGINE(Suite) \
+  INSTANTIATE_TEST_SUITE_P(Engines, Suite, PELMORA_ENGINES, ::pelmora::testing::EngineParamName)
 
 }  // namespace pelmora::testing

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "engines/chromium/Chromium.h"
-#include "engines/chromium/PageSource.h"
+#include "engines/chromium/Browser.h"
+#include "engines/remote/PageSource.h"
 #include "platform/dom/Browser.h"
 #include "platform/win/MessageLoop.h"
 
@@ -21,7 +22,7 @@ class TTab;
 class TChromiumHost {
  public:
   TChromiumHost(win::TMessageLoop& loop, std::shared_ptr<TChromium> chromium,
-                TPageOptions options = {});
+                remote::TPageOptions options = {});
   // Closes the host's tabs (Chromium keeps running for its other users).
   ~TChromiumHost();
   TChromiumHost(const TChromiumHost&) = delete;
@@ -30,7 +31,7 @@ class TChromiumHost {
   win::TMessageLoop& Loop() { return loop_; }
   TChromium& Chromium() { return *chromium_; }
   TConnection& Connection() { return chromium_->Connection(); }
-  TPageSource& Pages() { return pages_; }
+  remote::TPageSource& Pages() { return pages_; }
 
   // A new tab: a top-level browser showing nothing yet.
   ComPtr<dom::IWebBrowser2> CreateBrowser();
@@ -47,7 +48,7 @@ class TChromiumHost {
  private:
   win::TMessageLoop& loop_;
   std::shared_ptr<TChromium> chromium_;
-  TPageSource pages_;
+  remote::TPageSource pages_;
   std::vector<std::shared_ptr<TTab>> tabs_;
   std::vector<ComPtr<dom::IWebBrowser2>> opened_;
 };

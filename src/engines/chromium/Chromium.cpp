@@ -10,7 +10,7 @@ constexpr auto kCloseGrace = std::chrono::milliseconds(3000);
 std::shared_ptr<TChromium> TChromium::Launch(const TLaunchOptions& options) {
   std::shared_ptr<TChromium> chromium(new TChromium());
   chromium->process_ = std::make_unique<TChromiumProcess>(options);
-  chromium->connection_ = std::make_unique<TConnection>(chromium->process_->ReadDescriptor(),
+  chromium->connection_ = ConnectOverPipe(chromium->process_->ReadDescriptor(),
                                                         chromium->process_->WriteDescriptor());
   try {
     auto version =

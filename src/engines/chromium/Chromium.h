@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engines/chromium/ChromiumProcess.h"
-#include "engines/chromium/Connection.h"
+#include "engines/chromium/DevTools.h"
 
 namespace pelmora::chromium {
 

@@ -1,22 +1,14 @@
 #include "engines/chromium/ChromiumProcess.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <stdexcept>
-#include <thread>
 
 #include "engines/chromium/ProfilePreferences.h"
-
-extern char** environ;
 
 namespace pelmora::chromium {
 
@@ -54,14 +46,6 @@ void NoteNoSandboxOnce() {
     std::cerr << "pelmora: running Chromium without its sandbox (it cannot run as root)\n";
 }
 
-std::filesystem::path MakeTemporaryProfile() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "pelmora-chromium-XXXXXX").string();
-  if (!mkdtemp(pattern.data()))
-    throw std::runtime_error("cannot start Chromium: no temporary profile directory");
-  return pattern;
-}
-
 }  // namespace
 
 std::string ChromiumExecutable(const std::string& configured) {
@@ -73,41 +57,17 @@ std::string ChromiumExecutable(const std::string& configured) {
 }
 
 bool ChromiumAvailable(const std::string& configured) {
-  return access(ChromiumExecutable(configured).c_str(), X_OK) == 0;
+  return remote::Executable(ChromiumExecutable(configured));
 }
 
-std::filesystem::path UserProfileDirectory() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::filesystem::path base;
-  if (data && *data) {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share";
-  }
-  return base / "pelmora" / "chromium";
-}
+std::filesystem::path UserProfileDirectory() { return remote::UserDataDirectory("chromium"); }
 
-TChromiumProcess::TChromiumProcess(const TLaunchOptions& options) {
+TChromiumProcess::TChromiumProcess(const TLaunchOptions& options)
+    : profile_("Chromium", "chromium", options.profileDirectory) {
   std::string executable = ChromiumExecutable(options.executable);
-  if (access(executable.c_str(), X_OK) != 0)
+  if (!remote::Executable(executable))
     throw std::runtime_error("cannot start Chromium: " + executable + " is not installed");
-  if (options.profileDirectory.empty()) {
-    profile_ = MakeTemporaryProfile();
-    temporaryProfile_ = true;
-  } else {
-    profile_ = options.profileDirectory;
-    std::filesystem::create_directories(profile_);
-    std::filesystem::permissions(profile_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-  }
-  try {
-    TurnOffOwnFilling(profile_);
-  } catch (...) {
-    std::error_code ignored;
-    if (temporaryProfile_) std::filesystem::remove_all(profile_, ignored);
-    throw;
-  }
+  TurnOffOwnFilling(profile_.Path());
   int toChild[2], fromChild[2];
   if (pipe2(toChild, O_CLOEXEC) != 0) throw std::runtime_error("cannot start Chromium: no pipe");
   if (pipe2(fromChild, O_CLOEXEC) != 0) {
@@ -119,57 +79,31 @@ TChromiumProcess::TChromiumProcess(const TLaunchOptions& options) {
   int childWrites = MoveHigh(fromChild[1]);
   toBrowser_ = toChild[1];
   fromBrowser_ = fromChild[0];
-
-  std::vector<std::string> arguments = Arguments(options);
-  arguments.insert(arguments.begin(), executable);
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, childReads, 3);
-  posix_spawn_file_actions_adddup2(&actions, childWrites, 4);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (!std::getenv("PELMORA_CHROMIUM_LOG")) {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  }
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  int error = posix_spawn(&pid_, executable.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  close(childReads);
-  close(childWrites);
-  if (error != 0) {
-    pid_ = -1;
+  remote::TSpawnOptions spawn{"Chromium", executable, Arguments(options),
+                              {{childReads, 3}, {childWrites, 4}},
+                              std::getenv("PELMORA_CHROMIUM_LOG") != nullptr};
+  try {
+    process_ = std::make_unique<remote::TOwnedProcess>(spawn);
+  } catch (const std::exception&) {
+    close(childReads);
+    close(childWrites);
     close(toBrowser_);
     close(fromBrowser_);
-    std::error_code ignored;
-    if (temporaryProfile_) std::filesystem::remove_all(profile_, ignored);
-    throw std::runtime_error("cannot start Chromium: " + executable + ": " + std::strerror(error));
+    throw;
   }
+  close(childReads);
+  close(childWrites);
 }
 
 TChromiumProcess::~TChromiumProcess() {
-  Stop(std::chrono::milliseconds(0));
+  process_.reset();
   if (toBrowser_ >= 0) close(toBrowser_);
   if (fromBrowser_ >= 0) close(fromBrowser_);
-  if (temporaryProfile_) {
-    std::error_code ignored;
-    std::filesystem::remove_all(profile_, ignored);
-  }
 }
 
 std::vector<std::string> TChromiumProcess::Arguments(const TLaunchOptions& options) const {
   std::vector<std::string> arguments{"--remote-debugging-pipe",
-                                     "--user-data-dir=" + profile_.string()};
+                                     "--user-data-dir=" + profile_.Path().string()};
   for (const char* flag : kQuietSwitches) arguments.emplace_back(flag);
   if (options.headless) arguments.emplace_back("--headless=new");
   // The sandbox stays on; only root, where Chromium refuses to start with it,
@@ -181,40 +115,6 @@ std::vector<std::string> TChromiumProcess::Arguments(const TLaunchOptions& optio
   for (const auto& extra : options.extraArguments) arguments.push_back(extra);
   arguments.emplace_back("about:blank");
   return arguments;
-}
-
-bool TChromiumProcess::Reap(std::chrono::milliseconds wait) {
-  auto deadline = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    int status = 0;
-    pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_ || (done < 0 && errno == ECHILD)) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-void TChromiumProcess::Stop(std::chrono::milliseconds grace) {
-  if (pid_ <= 0) return;
-  if (!Reap(grace)) {
-    kill(-pid_, SIGTERM);
-    if (!Reap(std::chrono::milliseconds(2000))) {
-      kill(-pid_, SIGKILL);
-      Reap(std::chrono::hours(1));
-    }
-  }
-  // Helpers of the group that outlived the browser go too; wait (briefly)
-  // until the group is empty.
-  kill(-pid_, SIGKILL);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (kill(-pid_, 0) == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  pid_ = -1;
-}
-
-void TChromiumProcess::Kill() {
-  if (pid_ <= 0) return;
-  kill(-pid_, SIGKILL);
 }
 
 }  // namespace pelmora::chromium

@@ -8,8 +8,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engines/remote/OwnedProcess.h"
+#include "engines/remote/ProfileDirectory.h"
 
 namespace pelmora::chromium {
 
@@ -44,22 +48,24 @@ class TChromiumProcess {
   // Our ends of the pipe; they stay open until the process object goes.
   int WriteDescriptor() const { return toBrowser_; }
   int ReadDescriptor() const { return fromBrowser_; }
-  pid_t Pid() const { return pid_; }
+  pid_t Pid() const { return process_ ? process_->Pid() : -1; }
   // Waits up to `grace` for the process to end by itself (after a
   // Browser.close), then terminates and kills its group. Idempotent.
-  void Stop(std::chrono::milliseconds grace);
+  void Stop(std::chrono::milliseconds grace) {
+    if (process_) process_->Stop(grace);
+  }
   // Ends the process at once (tests: Chromium dying mid-session).
-  void Kill();
+  void Kill() {
+    if (process_) process_->Kill();
+  }
 
  private:
   std::vector<std::string> Arguments(const TLaunchOptions& options) const;
-  bool Reap(std::chrono::milliseconds wait);
 
-  pid_t pid_ = -1;
+  remote::TProfileDirectory profile_;
+  std::unique_ptr<remote::TOwnedProcess> process_;
   int toBrowser_ = -1;
   int fromBrowser_ = -1;
-  std::filesystem::path profile_;
-  bool temporaryProfile_ = false;
 };
 
 }  // namespace pelmora::chromium

@@ -3,30 +3,28 @@
 // Sending is thread-safe; a reader thread hands every whole message to the
 // message handler and calls the close handler once, when the pipe ends (the
 // browser quit or died) or a read fails.
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "engines/remote/Transport.h"
+
 namespace pelmora::chromium {
 
-class TPipeTransport {
+class TPipeTransport final : public remote::ITransport {
  public:
-  using MessageHandler = std::function<void(std::string message)>;
-  using CloseHandler = std::function<void(const std::string& reason)>;
-
   // The descriptors stay owned by the caller; the handlers run on the reader
   // thread, which starts here.
   TPipeTransport(int readDescriptor, int writeDescriptor, MessageHandler onMessage,
                  CloseHandler onClose);
   // Stops and joins the reader.
-  ~TPipeTransport();
+  ~TPipeTransport() override;
   TPipeTransport(const TPipeTransport&) = delete;
   TPipeTransport& operator=(const TPipeTransport&) = delete;
 
   // False when the pipe is closed.
-  bool Send(const std::string& message);
-  bool OnReaderThread() const { return std::this_thread::get_id() == reader_.get_id(); }
+  bool Send(const std::string& message) override;
+  bool OnReaderThread() const override { return std::this_thread::get_id() == reader_.get_id(); }
 
  private:
   void Read();

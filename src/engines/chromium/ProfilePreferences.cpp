@@ -1,11 +1,10 @@
 #include "engines/chromium/ProfilePreferences.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "engines/remote/ReplaceFile.h"
 
 namespace pelmora::chromium {
 
@@ -46,19 +45,8 @@ void TurnOffOwnFilling(const std::filesystem::path& profile) {
     if (!preferences.is_object()) preferences = Json::object();
   }
   for (const auto& [path, value] : kOff) Put(preferences, path, value);
-  std::string text = preferences.dump();
-  // Written beside and renamed over, so that a crash never leaves half a file.
-  std::filesystem::path temporary = dir / "Preferences.pelmora";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool written = fd >= 0 && ::write(fd, text.data(), text.size()) ==
-                                static_cast<ssize_t>(text.size());
-  if (fd >= 0) ::close(fd);
-  std::error_code error;
-  if (written) std::filesystem::rename(temporary, file, error);
-  if (!written || error) {
-    std::filesystem::remove(temporary, error);
+  if (!remote::ReplaceFile(file, preferences.dump()))
     throw std::runtime_error("cannot write Chromium's preferences in " + dir.string());
-  }
 }
 
 }  // namespace pelmora::chromium

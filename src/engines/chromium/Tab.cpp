@@ -1,13 +1,17 @@
 #include "engines/chromium/Tab.h"
 
 #include "engines/chromium/BrowserHost.h"
-#include "engines/chromium/IsolatedWorld.h"
+#include "engines/remote/PageScript.h"
+#include "engines/remote/PageEvents.h"
 #include "platform/com/WideText.h"
 #include "platform/dom/DomError.h"
 
 namespace pelmora::chromium {
 
-TTab::TTab(TChromiumHost& host, TAttachedTarget target) : host_(host), target_(std::move(target)) {
+TTab::TTab(TChromiumHost& host, TAttachedTarget target)
+    : host_(host),
+      target_(std::move(target)),
+      queue_(host.Loop(), [this](const Event& event) { Handle(event); }) {
   // The main frame's id is the page target's id.
   top_ = com::MakeObject<TBrowser>(this, nullptr, target_.targetId, target_.sessionId);
   frames_[target_.targetId] = top_;
@@ -20,21 +24,13 @@ void TTab::Start() {
   SetUpSession(target_.sessionId, false);
 }
 
-void TTab::FlushWrites() {
-  for (const auto& [id, frame] : frames_) {
-    if (frame->Detached() || !frame->CurrentDocument()) continue;
-    try {
-      frame->CurrentDocument()->Flush();
-    } catch (const std::exception&) {
-      // A page that went takes its writes with it.
-    }
-  }
-}
+void TTab::FlushWrites() { top_->FlushWrites(); }
 
 void TTab::Close() {
   if (closed_) return;
   FlushWrites();
   closed_ = true;
+  queue_.Stop();
   auto& connection = host_.Connection();
   for (auto& [session, subscription] : sessions_) connection.Unsubscribe(subscription);
   sessions_.clear();
@@ -63,17 +59,19 @@ void TTab::SetUpSession(const std::string& sessionId, bool resume) {
   std::weak_ptr<TTab> weak = weak_from_this();
   sessions_[sessionId] = host_.Connection().Subscribe(
       sessionId, [weak, sessionId](const std::string& method, const Json& params) {
-        if (auto tab = weak.lock()) tab->Enqueue(Event{sessionId, method, params});
+        if (auto tab = weak.lock()) tab->queue_.Push(Event{sessionId, method, params});
       });
   // Calls of one session run in order: only the last one is waited for.
   Post("Page.enable", {}, sessionId);
   Post("Runtime.enable", {}, sessionId);
-  Post("Runtime.addBinding", {{"name", kEventBinding}, {"executionContextName", kWorldName}},
+  Post("Runtime.addBinding",
+       {{"name", remote::kEventBinding}, {"executionContextName", remote::kWorldName}},
        sessionId);
   Post("Page.addScriptToEvaluateOnNewDocument",
-       {{"source", IsolatedWorldScript()}, {"worldName", kWorldName}, {"runImmediately", true}},
+       {{"source", remote::PageScript()}, {"worldName", remote::kWorldName}, {"runImmediately", true}},
        sessionId);
   Post("Log.enable", {}, sessionId);
+  Post("Page.setLifecycleEventsEnabled", {{"enabled", true}}, sessionId);
   Post("Fetch.enable",
        {{"patterns",
          Json::array(
@@ -87,38 +85,6 @@ void TTab::SetUpSession(const std::string& sessionId, bool resume) {
   if (resume) Post("Runtime.runIfWaitingForDebugger", {}, sessionId);
 }
 
-void TTab::Enqueue(Event event) {
-  std::lock_guard lock(queueMutex_);
-  queue_.push_back(std::move(event));
-  if (drainPosted_) return;
-  drainPosted_ = true;
-  std::weak_ptr<TTab> weak = weak_from_this();
-  host_.Loop().Post([weak] {
-    if (auto tab = weak.lock()) tab->Drain();
-  });
-}
-
-void TTab::Drain() {
-  for (;;) {
-    Event event;
-    {
-      std::lock_guard lock(queueMutex_);
-      if (queue_.empty()) {
-        drainPosted_ = false;
-        return;
-      }
-      event = std::move(queue_.front());
-      queue_.pop_front();
-    }
-    if (closed_) continue;
-    try {
-      Handle(event);
-    } catch (const std::exception&) {
-      // A frame or page that went away while its event waited.
-    }
-  }
-}
-
 const std::map<std::string, TTab::Handler>& TTab::Handlers() {
   static const std::map<std::string, Handler> handlers{
       {"Target.attachedToTarget", &TTab::OnAttachedToTarget},
@@ -127,6 +93,7 @@ const std::map<std::string, TTab::Handler>& TTab::Handlers() {
       {"Page.frameDetached", &TTab::OnFrameDetached},
       {"Page.frameNavigated", &TTab::OnFrameNavigated},
       {"Page.frameStoppedLoading", &TTab::OnFrameStoppedLoading},
+      {"Page.lifecycleEvent", &TTab::OnLifecycleEvent},
       {"Page.frameStartedNavigating", &TTab::OnFrameStartedNavigating},
       {"Fetch.requestPaused", &TTab::OnRequestPaused},
       {"Runtime.executionContextCreated", &TTab::OnContextCreated},
@@ -146,10 +113,7 @@ void TTab::Handle(const Event& event) {
 
 bool TTab::Idle() const {
   if (closed_) return true;
-  {
-    std::lock_guard lock(queueMutex_);
-    if (!queue_.empty()) return false;
-  }
+  if (!queue_.Empty()) return false;
   if (navigateCalls_ > 0) return false;
   auto now = std::chrono::steady_clock::now();
   for (const auto& [id, frame] : frames_)
@@ -209,7 +173,7 @@ void TTab::OnFrameDetached(const Event& event) {
 
 void TTab::OnContextCreated(const Event& event) {
   const Json& context = event.params["context"];
-  if (context.value("name", std::string()) != kWorldName) return;
+  if (context.value("name", std::string()) != remote::kWorldName) return;
   std::string frameId = context["auxData"].value("frameId", std::string());
   contexts_[{event.sessionId, context.value("id", std::int64_t{0})}] = frameId;
 }
@@ -219,8 +183,22 @@ void TTab::OnContextDestroyed(const Event& event) {
   auto found = contexts_.find({event.sessionId, id});
   if (found == contexts_.end()) return;
   if (TBrowser* frame = FindFrame(found->second))
-    if (TDocument* document = frame->CurrentDocument()) document->ContextDestroyed(id);
+    if (TDocument* document = frame->CurrentDocument())
+      document->WorldDestroyed(std::to_string(id));
   contexts_.erase(found);
+}
+
+}  // namespace pelmora::chromium
+
+namespace pelmora::chromium {
+
+void TTab::OnBindingCalled(const Event& event) {
+  if (event.params.value("name", std::string()) != remote::kEventBinding) return;
+  auto context =
+      contexts_.find({event.sessionId, event.params.value("executionContextId", std::int64_t{0})});
+  if (context == contexts_.end()) return;
+  if (TBrowser* browser = FindFrame(context->second))
+    remote::DeliverPageEvent(*browser, event.params.value("payload", std::string()));
 }
 
 }  // namespace pelmora::chromium

@@ -3,21 +3,20 @@
 // site ones and out-of-process ones, each out-of-process frame with its own
 // flattened session), and the protocol events that drive them. Events are
 // read on the connection's reader thread, queued here and handled on the
-// window thread in the order they came. Navigation requests of documents are
+// window thread in the order they came (remote::TEventQueue). Navigation requests of documents are
 // held on the Fetch domain until BeforeNavigate2 has been answered (the
 // page cannot be read then: Chromium holds calls to a navigating frame);
 // page events reach the sinks through a binding of our isolated world.
-#include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "engines/chromium/Browser.h"
-#include "engines/chromium/Connection.h"
+#include "engines/chromium/DevTools.h"
 #include "engines/chromium/Targets.h"
+#include "engines/remote/EventQueue.h"
 
 namespace pelmora::chromium {
 
@@ -46,43 +45,20 @@ class TTab : public std::enable_shared_from_this<TTab> {
   void Post(const std::string& method, const Json& params, const std::string& sessionId);
   // Navigate of one of the tab's browsers.
   void Navigate(TBrowser& browser, const std::u16string& url, std::int32_t flags,
-                const std::u16string& target, std::optional<std::vector<std::uint8_t>> body,
-                const std::u16string& headers);
+                const std::u16string& target, PostBody body, const std::u16string& headers);
   // Sends the writes every document of the tab still holds queued.
   void FlushWrites();
   // Nothing is loading and no event waits.
   bool Idle() const;
 
  private:
-  struct Event {
-    std::string sessionId;
-    std::string method;
-    Json params;
-  };
+  using Event = remote::TEvent;
   using Handler = void (TTab::*)(const Event&);
 
   void SetUpSession(const std::string& sessionId, bool resume);
   void WatchPopups();
-  void Enqueue(Event event);
-  void Drain();
   void Handle(const Event& event);
   TBrowser* FindFrame(const std::string& frameId) const;
-  TBrowser* FindByName(TBrowser& from, const std::u16string& name) const;
-  TBrowser* TargetOf(TBrowser& from, const std::u16string& target);
-  bool FireBeforeNavigate(TBrowser& browser, const std::u16string& url, std::int32_t flags,
-                          const std::optional<std::vector<std::uint8_t>>& body,
-                          const std::u16string& headers);
-  void FireNewWindow(const std::u16string& url,
-                     const std::optional<std::vector<std::uint8_t>>& body,
-                     const std::u16string& headers);
-  void Complete(TBrowser& browser);
-  // NavigateComplete2 and DocumentComplete: (browser, URL).
-  void FireBrowserEvent(com::DISPID id, TBrowser& browser, const std::u16string& url);
-  void FireNavigateError(TBrowser& browser, const std::u16string& url, std::int32_t status,
-                         const std::string& reason);
-  // Whether `browser` may not show a file that a page (`asking`) asks for;
-  // NavigateError tells the sinks when it may not.
-  bool RefusesFile(TBrowser& browser, TBrowser* asking, const std::u16string& url);
   void OnResponsePaused(TBrowser& browser, const Event& event);
   void ResumeRequest(TBrowser& browser, const Event& event,
                      const std::optional<TBrowser::Announced>& announced);
@@ -94,13 +70,12 @@ class TTab : public std::enable_shared_from_this<TTab> {
   void OnFrameDetached(const Event& event);
   void OnFrameNavigated(const Event& event);
   void OnFrameStoppedLoading(const Event& event);
+  void OnLifecycleEvent(const Event& event);
   void OnFrameStartedNavigating(const Event& event);
   void OnRequestPaused(const Event& event);
   void OnContextCreated(const Event& event);
   void OnContextDestroyed(const Event& event);
   void OnBindingCalled(const Event& event);
-  // WindowStateChanged when the tab was shown or hidden (and first told).
-  void FireWindowState(bool visible);
   void OnWindowOpen(const Event& event);
   void OnLogEntry(const Event& event);
   void OnNavigationRequested(const Event& event);
@@ -115,12 +90,9 @@ class TTab : public std::enable_shared_from_this<TTab> {
   std::optional<TConnection::SubscriptionId> popups_;
   // (session, context) -> frame, for our world's contexts.
   std::map<std::pair<std::string, std::int64_t>, std::string> contexts_;
-  mutable std::mutex queueMutex_;
-  std::deque<Event> queue_;
-  bool drainPosted_ = false;
+  remote::TEventQueue queue_;
   int navigateCalls_ = 0;
   bool closed_ = false;
-  std::optional<bool> visible_;  // whether its window shows the tab, once told
 };
 
 }  // namespace pelmora::chromium

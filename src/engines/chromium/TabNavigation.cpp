@@ -2,32 +2,16 @@
 // NavigateComplete2 when a frame shows its new page, DocumentComplete (frames
 // innermost first), the window's load and DownloadComplete when it stopped
 // loading.
-#include "engines/chromium/AsciiText.h"
+#include "engines/remote/AsciiText.h"
+#include "engines/remote/Navigation.h"
+#include "engines/remote/PageSource.h"
 #include "engines/chromium/BrowserHost.h"
 #include "engines/chromium/Tab.h"
 #include "platform/com/WideText.h"
 #include "platform/dom/Events.h"
-#include "platform/win/UrlCombine.h"
 namespace pelmora::chromium {
 
 namespace {
-
-std::u16string Trimmed(const std::u16string& text) {
-  auto first = text.find_first_not_of(u" \t\r\n\f");
-  if (first == std::u16string::npos) return {};
-  return text.substr(first, text.find_last_not_of(u" \t\r\n\f") - first + 1);
-}
-
-// Addresses a browser window shows; others (mailto:) belong to other programs.
-bool Loadable(const std::u16string& url) {
-  for (auto scheme : {u"http:", u"https:", u"file:", u"about:", u"data:"})
-    if (HasScheme(url, scheme)) return true;
-  return false;
-}
-
-Variant PostVariant(const std::optional<std::vector<std::uint8_t>>& body) {
-  return body ? Variant(com::ByteArray{0, *body}) : Variant();
-}
 
 std::u16string RequestUrl(const Json& request) {
   return com::ToWide(request.value("url", std::string()) +
@@ -38,7 +22,7 @@ std::optional<std::vector<std::uint8_t>> RequestBody(const Json& request) {
   if (!request.value("hasPostData", false)) return std::nullopt;
   std::string bytes;
   if (auto entries = request.find("postDataEntries"); entries != request.end()) {
-    for (const auto& entry : *entries) bytes += Base64Decode(entry.value("bytes", std::string()));
+    for (const auto& entry : *entries) bytes += remote::Base64Decode(entry.value("bytes", std::string()));
   } else {
     bytes = request.value("postData", std::string());
   }
@@ -50,79 +34,20 @@ std::u16string BodyHeaders(const Json& request) {
   auto headers = request.find("headers");
   if (headers == request.end() || !headers->is_object()) return {};
   for (auto it = headers->begin(); it != headers->end(); ++it)
-    if (AsciiLower(com::ToWide(it.key())) == u"content-type" && it->is_string())
+    if (remote::AsciiLower(com::ToWide(it.key())) == u"content-type" && it->is_string())
       return u"Content-Type: " + com::ToWide(it->get<std::string>()) + u"\r\n";
   return {};
 }
 
-// "Name: value" lines made into the protocol's header entries.
+// Navigate's header lines as the protocol's header entries.
 Json HeaderEntries(const std::u16string& headers) {
   Json entries = Json::array();
-  std::string text = com::ToUtf8(headers);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    std::string line =
-        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    start = end == std::string::npos ? text.size() : end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    auto colon = line.find(':');
-    if (colon == std::string::npos || colon == 0) continue;
-    auto value = line.substr(colon + 1);
-    value.erase(0, value.find_first_not_of(' '));
-    entries.push_back({{"name", line.substr(0, colon)}, {"value", value}});
-  }
+  for (const auto& [name, value] : remote::HeaderLines(headers))
+    entries.push_back({{"name", name}, {"value", value}});
   return entries;
 }
 
 }  // namespace
-
-TBrowser* TTab::FindByName(TBrowser& from, const std::u16string& name) const {
-  for (TBrowser* frame : from.Frames()) {
-    if (frame->FrameName() == name) return frame;
-    if (TBrowser* inner = FindByName(*frame, name)) return inner;
-  }
-  return nullptr;
-}
-
-TBrowser* TTab::TargetOf(TBrowser& from, const std::u16string& target) {
-  auto name = Trimmed(target);
-  auto lower = AsciiLower(name);
-  if (name.empty() || lower == u"_self") return &from;
-  if (lower == u"_top") return from.Top();
-  if (lower == u"_parent") return from.Parent() ? from.Parent() : &from;
-  if (lower == u"_blank") return nullptr;
-  return FindByName(*from.Top(), name);
-}
-
-bool TTab::FireBeforeNavigate(TBrowser& browser, const std::u16string& url, std::int32_t flags,
-                              const std::optional<std::vector<std::uint8_t>>& body,
-                              const std::u16string& headers) {
-  ComPtr<TBrowser> keep(&browser);
-  std::vector<Variant> args{
-      Variant(ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(&browser))),
-      Variant(url),
-      Variant(flags),
-      Variant(browser.FrameName()),
-      PostVariant(body),
-      Variant(headers),
-      Variant(false)};
-  top_->Events().Fire(dom::DISPID_BEFORENAVIGATE2, args);
-  return !args[6].asBool() && !browser.Detached();
-}
-
-void TTab::FireNewWindow(const std::u16string& url,
-                         const std::optional<std::vector<std::uint8_t>>& body,
-                         const std::u16string& headers) {
-  std::vector<Variant> args{Variant(), Variant(false), Variant(url)};
-  top_->Events().Fire(dom::DISPID_NEWWINDOW2, args);
-  if (args[1].asBool()) return;
-  ComPtr<dom::IWebBrowser2> window;
-  if (args[0].type() == com::VarType::Unknown)
-    window = args[0].asUnknown().query<dom::IWebBrowser2>();
-  if (!window) window = host_.OpenWindow();
-  window->Navigate(url, Variant(), Variant(), PostVariant(body), Variant(headers));
-}
 
 void TTab::WatchPopups() {
   // A window the page opens is announced (Page.windowOpen) and made as our
@@ -145,29 +70,19 @@ void TTab::WatchPopups() {
 
 void TTab::OnWindowOpen(const Event& event) {
   auto url = com::ToWide(event.params.value("url", std::string()));
-  if (RefusesFile(*top_, top_.get(), url)) return;
-  FireNewWindow(url, std::nullopt, u"");
+  if (remote::RefusesFile(*top_, top_.get(), url)) return;
+  remote::FireNewWindow(*top_, url, std::nullopt, u"", [this] { return host_.OpenWindow(); });
 }
 
 void TTab::Navigate(TBrowser& browser, const std::u16string& url, std::int32_t flags,
-                    const std::u16string& target, std::optional<std::vector<std::uint8_t>> body,
-                    const std::u16string& headers) {
+                    const std::u16string& target, PostBody body, const std::u16string& headers) {
   // What was written into the page goes before it is left.
   FlushWrites();
-  auto base = browser.LocationURL();
-  auto absolute = win::CombineUrl(base.empty() ? u"about:blank" : base, url);
-  std::u16string address = absolute ? *absolute : Trimmed(url);
-  if (HasScheme(address, u"javascript:")) return;
-  TBrowser* destination = (flags & dom::navOpenInNewWindow) ? nullptr : TargetOf(browser, target);
-  if (!destination) return FireNewWindow(address, body, headers);
-  if (RefusesFile(*destination, destination->Parent(), address)) return;
-  if (!FireBeforeNavigate(*destination, address, flags, body, headers)) return;
-  if (!Loadable(address)) return;
-  destination->announced = TBrowser::Announced{address, std::move(body), headers};
-  destination->navigating = true;
-  destination->navigationRoot = true;
-  destination->loadError.clear();
-  destination->refreshing = false;
+  auto navigation = remote::StartNavigation(browser, url, flags, target, std::move(body), headers,
+                                            [this] { return host_.OpenWindow(); });
+  if (!navigation) return;
+  auto* destination = static_cast<TBrowser*>(navigation->destination);
+  const auto& address = navigation->address;
   ++navigateCalls_;
   std::weak_ptr<TTab> weak = weak_from_this();
   std::string frameId = destination->FrameId();
@@ -212,18 +127,18 @@ void TTab::ResumeRequest(TBrowser& browser, const Event& event,
           {"responseCode", 200},
           {"responseHeaders",
            Json::array({{{"name", "Content-Type"}, {"value", page->contentType}}})},
-          {"body", Base64Encode(page->bytes)}},
+          {"body", remote::Base64Encode(page->bytes)}},
          event.sessionId);
     return;
   }
   const auto& options = host_.Pages().Options();
-  bool web = HasScheme(url, u"http:") || HasScheme(url, u"https:");
-  if ((web && options.allowNetwork) || (HasScheme(url, u"file:") && options.allowFiles)) {
+  bool web = remote::HasScheme(url, u"http:") || remote::HasScheme(url, u"https:");
+  if ((web && options.allowNetwork) || (remote::HasScheme(url, u"file:") && options.allowFiles)) {
     Json params{{"requestId", requestId}};
     if (announced && announced->body) {
       params["method"] = "POST";
       std::string bytes(announced->body->begin(), announced->body->end());
-      params["postData"] = Base64Encode(bytes);
+      params["postData"] = remote::Base64Encode(bytes);
       Json headers = HeaderEntries(announced->headers);
       if (auto sent = request.find("headers"); sent != request.end() && sent->is_object())
         for (auto it = sent->begin(); it != sent->end(); ++it)
@@ -233,7 +148,7 @@ void TTab::ResumeRequest(TBrowser& browser, const Event& event,
     Post("Fetch.continueRequest", params, event.sessionId);
     return;
   }
-  FireNavigateError(browser, url, dom::kNavigationFailed,
+  remote::FireNavigateError(browser, url, dom::kNavigationFailed,
                     "cannot load " + com::ToUtf8(url) + ": not available here");
   if (browser.refreshing) {
     browser.heldRequest.clear();
@@ -279,7 +194,7 @@ void TTab::OnRequestPaused(const Event& event) {
     ~Holding() { browser.holdingPageRequest = false; }
   } holding{*browser};
   browser->holdingPageRequest = true;
-  if (!FireBeforeNavigate(*browser, url, 0, body, body ? BodyHeaders(request) : u""))
+  if (!remote::FireBeforeNavigate(*browser, url, 0, body, body ? BodyHeaders(request) : u""))
     return FailRequest(*browser, event);
   browser->navigating = true;
   browser->navigationRoot = root;
@@ -308,31 +223,7 @@ void TTab::OnFrameNavigated(const Event& event) {
   browser->heldRequest.clear();
   browser->refreshing = false;
   browser->ShowDocument(url, com::ToWide(frame.value("name", std::string())));
-  FireBrowserEvent(dom::DISPID_NAVIGATECOMPLETE2, *browser, url);
-}
-
-void TTab::FireBrowserEvent(com::DISPID id, TBrowser& browser, const std::u16string& url) {
-  std::vector<Variant> args{
-      Variant(ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(&browser))), Variant(url)};
-  top_->Events().Fire(id, args);
-}
-
-void TTab::Complete(TBrowser& browser) {
-  ComPtr<TDocument> document(browser.CurrentDocument());
-  if (!document || browser.completed) return;
-  for (TBrowser* frame : browser.Frames())
-    if (frame->CurrentDocument() && !frame->completed) Complete(*frame);
-  if (browser.Detached() || document.get() != browser.CurrentDocument()) return;
-  browser.completed = true;
-  browser.navigating = false;
-  document->SetReadyState(u"complete");
-  ComPtr<TBrowser> keep(&browser);
-  FireBrowserEvent(dom::DISPID_DOCUMENTCOMPLETE, browser, browser.LocationURL());
-  if (!document->Closed()) document->WindowObject().FireLoad();
-  if (browser.navigationRoot && !browser.Detached()) {
-    browser.navigationRoot = false;
-    top_->Events().Fire(dom::DISPID_DOWNLOADCOMPLETE);
-  }
+  remote::FireBrowserEvent(dom::DISPID_NAVIGATECOMPLETE2, *browser, url);
 }
 
 void TTab::OnFrameStartedNavigating(const Event& event) {
@@ -344,11 +235,19 @@ void TTab::OnFrameStartedNavigating(const Event& event) {
   }
 }
 
+void TTab::OnLifecycleEvent(const Event& event) {
+  // Parsed: the page counts as loaded once it stopped loading, or after a
+  // short while when subresources hang.
+  if (event.params.value("name", std::string()) != "DOMContentLoaded") return;
+  if (TBrowser* browser = FindFrame(event.params.value("frameId", std::string())))
+    remote::ArmLoadBound(*browser);
+}
+
 void TTab::OnFrameStoppedLoading(const Event& event) {
   TBrowser* browser = FindFrame(event.params.value("frameId", std::string()));
   if (!browser) return;
   ComPtr<TBrowser> keep(browser);
-  Complete(*browser);
+  remote::Complete(*browser);
   // A navigation that showed no new page (a download, an empty answer), or
   // a frame's first one that Chromium refused before any request (a frame
   // that nests its own page).

@@ -5,7 +5,7 @@
 // NavigateError tells the sinks. A document that comes back with an error
 // raises NavigateError too, and a refresh that fails is dropped, so that the
 // page that asked for it stays.
-#include "engines/chromium/AsciiText.h"
+#include "engines/remote/Navigation.h"
 #include "engines/chromium/Tab.h"
 #include "platform/com/WideText.h"
 #include "platform/dom/Events.h"
@@ -17,31 +17,7 @@ namespace {
 // How Chromium's log tells of a document a page may not load.
 constexpr std::string_view kRefusedPrefix = "Not allowed to load local resource: ";
 
-bool InWebPage(TBrowser* browser) {
-  for (; browser; browser = browser->Parent()) {
-    auto url = browser->LocationURL();
-    if (HasScheme(url, u"http:") || HasScheme(url, u"https:")) return true;
-  }
-  return false;
-}
-
 }  // namespace
-
-void TTab::FireNavigateError(TBrowser& browser, const std::u16string& url, std::int32_t status,
-                             const std::string& reason) {
-  ComPtr<TBrowser> keep(&browser);
-  std::vector<Variant> args{
-      Variant(ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(&browser))), Variant(url),
-      Variant(browser.FrameName()), Variant(status), Variant(com::ToWide(reason))};
-  top_->Events().Fire(dom::DISPID_NAVIGATEERROR, args);
-}
-
-bool TTab::RefusesFile(TBrowser& browser, TBrowser* asking, const std::u16string& url) {
-  if (!HasScheme(url, u"file:") || !InWebPage(asking)) return false;
-  FireNavigateError(browser, url, dom::kNavigationRefused,
-                    "cannot load " + com::ToUtf8(url) + ": a page from the web may not show files");
-  return true;
-}
 
 void TTab::OnLogEntry(const Event& event) {
   const Json& entry = event.params["entry"];
@@ -55,8 +31,7 @@ void TTab::OnLogEntry(const Event& event) {
         (!frame->Parent() || frame->Parent()->SessionId() != event.sessionId))
       browser = frame.get();
   auto url = com::ToWide(text.substr(kRefusedPrefix.size()));
-  FireNavigateError(*browser, url, dom::kNavigationRefused,
-                    "cannot load " + com::ToUtf8(url) + ": a page from the web may not show files");
+  remote::FireNavigateError(*browser, url, dom::kNavigationRefused, remote::FileRefusal(url));
 }
 
 void TTab::OnNavigationRequested(const Event& event) {
@@ -75,7 +50,7 @@ void TTab::OnResponsePaused(TBrowser& browser, const Event& event) {
     return;
   }
   auto url = com::ToWide(event.params["request"].value("url", std::string()));
-  FireNavigateError(browser, url, error.empty() ? status : dom::kNavigationFailed,
+  remote::FireNavigateError(browser, url, error.empty() ? status : dom::kNavigationFailed,
                     "cannot load " + com::ToUtf8(url) + ": " +
                         (error.empty() ? "the server answered " + std::to_string(status) : error));
   if (!refresh) {

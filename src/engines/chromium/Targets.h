@@ -3,7 +3,7 @@
 // session, whose id then goes with every call and event of that page.
 #include <string>
 
-#include "engines/chromium/Connection.h"
+#include "engines/chromium/DevTools.h"
 
 namespace pelmora::chromium {
 

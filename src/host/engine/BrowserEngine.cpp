@@ -1,7 +1,12 @@
 #include "host/engine/BrowserEngine.h"
 
+#include <filesystem>
+
 #include "engines/chromium/Browser.h"
 #include "engines/chromium/BrowserHost.h"
+#include "engines/chromium/ChromiumProcess.h"
+#include "engines/firefox/BrowserHost.h"
+#include "engines/firefox/FirefoxProcess.h"
 #include "engines/native/Browser.h"
 
 namespace pelmora::host {
@@ -41,13 +46,24 @@ class TNativeEngine final : public IBrowserEngine {
   native::TBrowserHost host_;
 };
 
-class TChromiumEngine final : public IBrowserEngine {
+// A real browser driven over its remote protocol: this engine's windows are
+// tabs of the running browser it was given.
+template <class Host, class Browser>
+class TRemoteEngine final : public IBrowserEngine {
  public:
-  TChromiumEngine(win::TMessageLoop& loop, const TEngineOptions& options)
-      : host_(loop, Start(options),
-              chromium::TPageOptions{options.allowNetwork, options.allowFiles}) {}
+  // The id a desktop finds a top-level browser's window by.
+  using TargetOf = std::string (*)(Browser& top);
 
-  EngineKind Kind() const override { return EngineKind::Chromium; }
+  template <class Running>
+  TRemoteEngine(EngineKind kind, const char* name, win::TMessageLoop& loop, Running running,
+                const TEngineOptions& options, TargetOf target)
+      : kind_(kind),
+        name_(name),
+        host_(loop, std::move(running),
+              remote::TPageOptions{options.allowNetwork, options.allowFiles}),
+        target_(target) {}
+
+  EngineKind Kind() const override { return kind_; }
   com::ComPtr<dom::IWebBrowser2> CreateBrowser() override { return host_.CreateBrowser(); }
   void AddPage(const std::u16string& url, std::string bytes, std::string contentType) override {
     host_.Pages().AddPage(url, std::move(bytes), std::move(contentType));
@@ -59,34 +75,54 @@ class TChromiumEngine final : public IBrowserEngine {
     return host_.OpenedWindows();
   }
   std::u16string LoadError(const com::ComPtr<dom::IWebBrowser2>& browser) override {
-    return static_cast<chromium::TBrowser*>(browser.get())->loadError;
+    return static_cast<Browser*>(browser.get())->loadError;
   }
-  // A tab's main frame is the tab's target.
   std::string TargetId(const com::ComPtr<dom::IWebBrowser2>& browser) override {
-    return static_cast<chromium::TBrowser*>(browser.get())->Top()->FrameId();
+    return target_(*static_cast<Browser*>(browser.get())->Top());
   }
   std::string Failure() const override {
     auto reason = host_.GoneReason();
-    return reason.empty() ? reason : "Chromium is gone: " + reason;
+    return reason.empty() ? reason : name_ + " is gone: " + reason;
   }
 
  private:
-  static std::shared_ptr<chromium::TChromium> Start(const TEngineOptions& options) {
-    return options.chromium ? options.chromium : LaunchChromium(options);
-  }
-
-  chromium::TChromiumHost host_;
+  EngineKind kind_;
+  std::string name_;
+  Host host_;
+  TargetOf target_;
 };
 
+// The profile a browser with windows starts on: the one asked for, else the
+// user's own unless a temporary one was asked for; empty (a temporary one)
+// when headless and none was asked for.
+std::filesystem::path ProfileFor(const TEngineOptions& options,
+                                 std::filesystem::path (*userProfile)()) {
+  if (!options.profile.empty()) return options.profile;
+  if (!options.headless && !options.temporaryProfile) return userProfile();
+  return {};
+}
+
 }  // namespace
+
+std::shared_ptr<firefox::TFirefox> LaunchFirefox(const TEngineOptions& options) {
+  firefox::TLaunchOptions launch;
+  launch.headless = options.headless;
+  launch.profileDirectory = ProfileFor(options, firefox::UserProfileDirectory);
+  return firefox::TFirefox::Launch(launch);
+}
+
+std::string EngineMissing(EngineKind kind) {
+  if (kind == EngineKind::Chromium && !chromium::ChromiumAvailable())
+    return "Chromium is not installed (" + chromium::ChromiumExecutable() + ")";
+  if (kind == EngineKind::Firefox && !firefox::FirefoxAvailable())
+    return "Firefox is not installed (" + firefox::FirefoxExecutable() + ")";
+  return {};
+}
 
 std::shared_ptr<chromium::TChromium> LaunchChromium(const TEngineOptions& options) {
   chromium::TLaunchOptions launch;
   launch.headless = options.headless;
-  if (!options.profile.empty())
-    launch.profileDirectory = options.profile;
-  else if (!options.headless && !options.temporaryProfile)
-    launch.profileDirectory = chromium::UserProfileDirectory();
+  launch.profileDirectory = ProfileFor(options, chromium::UserProfileDirectory);
   if (!options.headless) {
     // The Pelmora Bar docks to a tab's window through the X window manager
     // (XWayland under a Wayland session).
@@ -98,17 +134,34 @@ std::shared_ptr<chromium::TChromium> LaunchChromium(const TEngineOptions& option
 std::optional<EngineKind> EngineKindFromName(std::string_view name) {
   if (name == "native") return EngineKind::Native;
   if (name == "chromium") return EngineKind::Chromium;
+  if (name == "firefox") return EngineKind::Firefox;
   return std::nullopt;
 }
 
 const char* EngineName(EngineKind kind) {
-  return kind == EngineKind::Native ? "native" : "chromium";
+  switch (kind) {
+    case EngineKind::Native:
+      return "native";
+    case EngineKind::Chromium:
+      return "chromium";
+    case EngineKind::Firefox:
+      return "firefox";
+  }
+  return "native";
 }
 
 std::unique_ptr<IBrowserEngine> MakeBrowserEngine(EngineKind kind, win::TMessageLoop& loop,
                                                   TEngineOptions options) {
   if (kind == EngineKind::Native) return std::make_unique<TNativeEngine>(loop, options);
-  return std::make_unique<TChromiumEngine>(loop, options);
+  if (kind == EngineKind::Firefox)
+    return std::make_unique<TRemoteEngine<firefox::TFirefoxHost, firefox::TBrowser>>(
+        kind, "Firefox", loop, options.firefox ? options.firefox : LaunchFirefox(options),
+        options, [](firefox::TBrowser& top) { return top.Context(); });
+  // A tab's main frame is the tab's target.
+  return std::make_unique<TRemoteEngine<chromium::TChromiumHost, chromium::TBrowser>>(
+      kind, "Chromium", loop,
+      options.chromium ? options.chromium : LaunchChromium(options), options,
+      [](chromium::TBrowser& top) { return top.FrameId(); });
 }
 
 }  // namespace pelmora::host

@@ -1,7 +1,7 @@
 #pragma once
 // The browser engines the host can run, behind one small interface: the
-// embedded browser ("native") and Chromium over its DevTools protocol
-// ("chromium"). Browsers of an engine live on the thread of the loop it was
+// embedded browser ("native"), Chromium over its DevTools protocol
+// ("chromium") and Firefox over WebDriver BiDi ("firefox"). Browsers of an engine live on the thread of the loop it was
 // made with. Commands, tests and browsing sessions pick an engine by name.
 #include <chrono>
 #include <memory>
@@ -16,25 +16,29 @@
 namespace pelmora::chromium {
 class TChromium;
 }
+namespace pelmora::firefox {
+class TFirefox;
+}
 
 namespace pelmora::host {
 
-enum class EngineKind { Native, Chromium };
+enum class EngineKind { Native, Chromium, Firefox };
 
-// "native" or "chromium"; nothing for another name.
+// "native", "chromium" or "firefox"; nothing for another name.
 std::optional<EngineKind> EngineKindFromName(std::string_view name);
 const char* EngineName(EngineKind kind);
 
 struct TEngineOptions {
   bool allowNetwork = true;
   bool allowFiles = true;
-  // Chromium only: headless, or with a window for a user.
+  // Chromium and Firefox: headless, or with windows for a user.
   bool headless = true;
-  // Chromium only: a running Chromium to share; empty starts one (with a
+  // A running Chromium or Firefox to share; empty starts one (with a
   // temporary profile when headless, the user's own otherwise).
   std::shared_ptr<chromium::TChromium> chromium;
-  // Chromium only: the profile directory to start it on instead, or a
-  // temporary one (removed at the end) even with windows.
+  std::shared_ptr<firefox::TFirefox> firefox;
+  // The profile directory to start the browser on instead, or a temporary
+  // one (removed at the end) even with windows.
   std::string profile;
   bool temporaryProfile = false;
 };
@@ -55,9 +59,10 @@ class IBrowserEngine {
   virtual const std::vector<com::ComPtr<dom::IWebBrowser2>>& OpenedWindows() const = 0;
   // Why the browser's last page could not be loaded; empty when it was.
   virtual std::u16string LoadError(const com::ComPtr<dom::IWebBrowser2>& browser) = 0;
-  // The DevTools target id of a top-level browser; empty on the embedded one.
+  // The DevTools target id (Chromium) or browsing context id (Firefox) of a
+  // top-level browser; empty on the embedded one.
   virtual std::string TargetId(const com::ComPtr<dom::IWebBrowser2>& browser) = 0;
-  // Why the engine cannot go on (Chromium quit or died); empty while it can.
+  // Why the engine cannot go on (the browser quit or died); empty while it can.
   virtual std::string Failure() const = 0;
 };
 
@@ -66,9 +71,14 @@ class IBrowserEngine {
 // the user's own. Throws std::runtime_error with one line when Chromium is
 // missing or does not answer.
 std::shared_ptr<chromium::TChromium> LaunchChromium(const TEngineOptions& options);
+// The same for Firefox.
+std::shared_ptr<firefox::TFirefox> LaunchFirefox(const TEngineOptions& options);
+// Why the engine cannot run on this machine (its browser is not
+// installed); empty when it can.
+std::string EngineMissing(EngineKind kind);
 
 // Throws std::runtime_error with one line when the engine cannot start
-// (Chromium missing).
+// (its browser missing).
 std::unique_ptr<IBrowserEngine> MakeBrowserEngine(EngineKind kind, win::TMessageLoop& loop,
                                                   TEngineOptions options = {});
 

@@ -28,7 +28,7 @@ TXid FindOnce(TXConnection& connection, const TBrowserWindowHints& hints) {
   if (!wanted) return 0;
   for (TXid window : connection.ClientList()) {
     if (!OfBrowser(connection, window, hints)) continue;
-    auto bounds = connection.Bounds(window);
+    auto bounds = connection.Bounds(hints.FramedBounds ? connection.FrameOf(window) : window);
     if (bounds && *bounds == *wanted) return window;
   }
   return 0;
@@ -44,6 +44,14 @@ TXid FindBrowserWindow(TXConnection& connection, const TBrowserWindowHints& hint
     if (std::chrono::steady_clock::now() >= end) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+forms::TRect FramedRect(TXConnection& connection, TXid window, const forms::TRect& client) {
+  auto own = connection.Bounds(window);
+  auto frame = connection.Bounds(connection.FrameOf(window));
+  if (!own || !frame) return client;
+  return {client.Left - (own->Left - frame->Left), client.Top - (own->Top - frame->Top),
+          client.Width + frame->Width - own->Width, client.Height + frame->Height - own->Height};
 }
 
 }  // namespace pelmora::x11

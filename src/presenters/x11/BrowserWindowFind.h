@@ -2,7 +2,7 @@
 // Finds the X window that shows a browser's tab: among the window
 // manager's clients (so the browser's hidden helper windows never count),
 // the one of the browser's process whose rectangle is the one the browser
-// reports for the tab's window. The process id comes from _NET_WM_PID; a
+// reports for the tab's window (or for the frame around it). The process id comes from _NET_WM_PID; a
 // client without one counts when its WM_CLASS names the browser.
 #include <chrono>
 #include <functional>
@@ -19,10 +19,17 @@ struct TBrowserWindowHints {
   // The tab's window as the browser reports it now (the window manager may
   // still be placing it); nothing when the browser cannot tell.
   std::function<std::optional<forms::TRect>()> Bounds;
+  // The browser tells the rectangle of the window manager's frame around
+  // its window (Firefox), not the window's own (Chromium).
+  bool FramedBounds = false;
 };
 
 // The window, or 0 when none showed up within the time.
 TXid FindBrowserWindow(TXConnection& connection, const TBrowserWindowHints& hints,
                        std::chrono::milliseconds timeout);
+
+// The rectangle of the window manager's frame around the window once the
+// window itself has the rectangle `client`, by the frame's present edges.
+forms::TRect FramedRect(TXConnection& connection, TXid window, const forms::TRect& client);
 
 }  // namespace pelmora::x11

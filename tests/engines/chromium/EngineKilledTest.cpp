@@ -9,6 +9,7 @@
 
 #include "ChromiumWindow.h"
 #include "platform/dom/DomError.h"
+#include "support/DomFailure.h"
 
 namespace pelmora::chromium {
 namespace {
@@ -16,16 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Runs the member and answers the dom error it failed with (S_OK if none).
-template <class F>
-com::HRESULT FailureOf(F&& member) {
-  try {
-    member();
-  } catch (const com::OleException& error) {
-    return error.errorCode();
-  }
-  return com::S_OK;
-}
+using pelmora::testing::FailureOf;
 
 TEST(ChromiumKilled, DuringAReadEveryPageAndElementIsGoneAndNoProcessIsLeft) {
   SKIP_WITHOUT_CHROMIUM();
@@ -33,13 +25,16 @@ TEST(ChromiumKilled, DuringAReadEveryPageAndElementIsGoneAndNoProcessIsLeft) {
   pid_t pid = chromium->Process().Pid();
   {
     TChromiumWindow window(chromium);
-    // The page stops answering a little after it loaded.
-    auto document = window.Load(R"(<form id=f><input id=a name=a value=kept></form>
-      <script>addEventListener('load', () => setTimeout(() => { for (;;) {} }, 300));</script>)");
+    // The page stops answering a little after its button was clicked (not
+    // at a set time after it loaded: a loaded machine may read it later).
+    auto document = window.Load(R"html(<form id=f><input id=a name=a value=kept>
+      <button id=b type=button onclick="setTimeout(() => { for (;;) {} }, 200)">busy</button>
+      </form>)html");
     auto a = TChromiumWindow::ById<dom::IHTMLInputElement>(document, u"a");
     auto form = TChromiumWindow::ById<dom::IHTMLFormElement>(document, u"f");
     ASSERT_TRUE(a && form);
     EXPECT_EQ(a->Value(), u"kept");
+    TChromiumWindow::ById(document, u"b")->Click();
     std::this_thread::sleep_for(500ms);
     std::thread killer([pid] {
       std::this_thread::sleep_for(500ms);

@@ -117,13 +117,13 @@ TEST_P(Events, CheckBoxesAndListsChangeAsAUsersChoiceWould) {
   select->SetSelectedIndex(1);
   page().RunUntilIdle();
   EXPECT_EQ(select->Value(), u"b");
-  // The embedded browser raises no change for a program's choice; Chromium
-  // fires it as for a user's, so that the page's own scripts follow.
-  EXPECT_EQ(changes, Chromium() ? 1 : 0);
+  // The embedded browser raises no change for a program's choice; the
+  // browsers fire it as for a user's, so that the page's own scripts follow.
+  EXPECT_EQ(changes, Scripted() ? 1 : 0);
   sink->Disconnect();
 }
 
-PELMORA_ON_BOTH_ENGINES(Events);
+PELMORA_ON_EVERY_ENGINE(Events);
 
 }  // namespace
 }  // namespace pelmora::testing

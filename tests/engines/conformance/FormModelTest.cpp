@@ -191,7 +191,7 @@ TEST_P(FormModel, ReadsAndWritesAttributesStyleAndMarkup) {
   for (std::int32_t i = 0; i < all->Length(); ++i) EXPECT_EQ(all->Item(i)->SourceIndex(), i);
 }
 
-PELMORA_ON_BOTH_ENGINES(FormModel);
+PELMORA_ON_EVERY_ENGINE(FormModel);
 
 }  // namespace
 }  // namespace pelmora::testing

@@ -36,6 +36,10 @@ class TCancelNewWindows {
 };
 
 TEST_P(NewWindows, ALinkOrAFormAimedAtANewWindowOpensOne) {
+  if (Firefox())
+    GTEST_SKIP() << "a form aimed at _blank opens its window without an opener (noopener), so "
+                    "BiDi does not tie the new window to the page and the Firefox engine does "
+                    "not yet raise NewWindow2 for it (links and window.open do)";
   page().AddPage("http://test.example/n.html", "<p>new");
   page().AddPage("http://test.example/f.html?q=1", "<form><input name='r'></form>");
   auto opener = page().LoadHtml(kOpener);
@@ -66,7 +70,7 @@ TEST_P(NewWindows, ACancelledNewWindowIsNotOpened) {
 }
 
 TEST_P(NewWindows, AScriptsWindowOpenRaisesNewWindow2) {
-  if (!Chromium()) GTEST_SKIP() << "the embedded browser runs no scripts";
+  if (!Scripted()) GTEST_SKIP() << "the embedded browser runs no scripts";
   page().AddPage("http://test.example/w.html", "<p>opened");
   page().LoadHtml(
       "<button id='b' onclick=\"window.open('w.html')\">open</button>"
@@ -78,10 +82,21 @@ TEST_P(NewWindows, AScriptsWindowOpenRaisesNewWindow2) {
     page().ById(page().Document(), u"b")->Click();
     page().RunUntilIdle();
   }
-  // The window the script opened, and not the cancelled one; Chromium's own
-  // tabs for them are gone.
+  // The window the script opened, and not the cancelled one; the browser's
+  // own tabs for them are gone.
   ASSERT_EQ(page().engine->OpenedWindows().size(), 1u);
   EXPECT_EQ(page().engine->OpenedWindows()[0]->LocationURL(), u"http://test.example/w.html");
+  if (Firefox()) {
+    auto tree = SharedFirefox()->Connection().Call("browsingContext.getTree", {{"maxDepth", 0}});
+    const auto& contexts = tree["contexts"];
+    EXPECT_EQ(std::count_if(contexts.begin(), contexts.end(),
+                            [](const auto& context) {
+                              return context.value("url", std::string()) ==
+                                     "http://test.example/w.html";
+                            }),
+              1);
+    return;
+  }
   auto targets = SharedChromium()->Connection().Call("Target.getTargets")["targetInfos"];
   EXPECT_EQ(std::count_if(targets.begin(), targets.end(),
                           [](const auto& target) {
@@ -91,7 +106,7 @@ TEST_P(NewWindows, AScriptsWindowOpenRaisesNewWindow2) {
             1);
 }
 
-PELMORA_ON_BOTH_ENGINES(NewWindows);
+PELMORA_ON_EVERY_ENGINE(NewWindows);
 
 }  // namespace
 }  // namespace pelmora::testing

@@ -63,6 +63,10 @@ class SafeSchemes : public ::testing::TestWithParam<host::EngineKind> {
 };
 
 TEST_P(SafeSchemes, AWebPagesFrameShowsNoFile) {
+  if (GetParam() == host::EngineKind::Firefox)
+    GTEST_SKIP() << "Firefox refuses a web page's file: frames, links and forms itself, but says "
+                    "so only for some of them (in its console), so the Firefox engine cannot yet "
+                    "raise NavigateError for each";
   page().Load(server.Url("/frames"));
   EXPECT_TRUE(Logged(Refused(Secret()))) << ::testing::PrintToString(page().log);
   auto refused = Frame(0);
@@ -81,6 +85,10 @@ TEST_P(SafeSchemes, AWebPagesFrameShowsNoFile) {
 }
 
 TEST_P(SafeSchemes, AWebPageNeitherRefreshesNorLinksNorPostsToAFile) {
+  if (GetParam() == host::EngineKind::Firefox)
+    GTEST_SKIP() << "Firefox refuses a web page's file: frames, links and forms itself, but says "
+                    "so only for some of them (in its console), so the Firefox engine cannot yet "
+                    "raise NavigateError for each";
   auto document = page().Load(server.Url("/refresh"));
   EXPECT_EQ(page().log.back(), Refused(Secret()));
   EXPECT_EQ(page().Document().get(), document.get());
@@ -109,6 +117,9 @@ TEST_P(SafeSchemes, APageOpenedFromAFileShowsFiles) {
 }
 
 TEST_P(SafeSchemes, ARefreshThatFailsLeavesThePageThatAskedForIt) {
+  if (GetParam() == host::EngineKind::Firefox)
+    GTEST_SKIP() << "WebDriver BiDi does not say which navigation a refresh asked for, so the "
+                    "Firefox engine cannot tell a failed refresh from a failed link and drop it";
   auto url = server.Url("/gone-refresh");
   auto gone = server.Url("/gone");
   auto document = page().Load(url);
@@ -121,9 +132,7 @@ TEST_P(SafeSchemes, ARefreshThatFailsLeavesThePageThatAskedForIt) {
   EXPECT_EQ(document->Forms()->Length(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SafeSchemes,
-                         ::testing::Values(host::EngineKind::Native, host::EngineKind::Chromium),
-                         EngineParamName);
+PELMORA_ON_EVERY_ENGINE(SafeSchemes);
 
 }  // namespace
 }  // namespace pelmora::testing

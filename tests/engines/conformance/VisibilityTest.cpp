@@ -1,4 +1,4 @@
-// Whether an element is visible to the user, on both engines: one page of
+// Whether an element is visible to the user, on every engine: one page of
 // fields hidden in every way a page hides them, each named by whether a
 // person would see it.
 #include <gtest/gtest.h>
@@ -117,7 +117,7 @@ TEST_P(Visibility, FollowsChangesOfTheStyleAndAnswersForFramesAsShown) {
   EXPECT_FALSE(inner(1)->IsVisibleToUser());
 }
 
-PELMORA_ON_BOTH_ENGINES(Visibility);
+PELMORA_ON_EVERY_ENGINE(Visibility);
 
 }  // namespace
 }  // namespace pelmora::testing
