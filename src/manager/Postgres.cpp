@@ -1,5 +1,6 @@
 #include "manager/Postgres.h"
 
+#include <poll.h>
 
 namespace pelmora::manager {
 
@@ -32,6 +33,12 @@ void TPgConnection::Close() {
 }
 
 void TPgConnection::Ensure() {
+  // A connection the server closed while it sat idle (a restart) still reads
+  // as good until something is read from it: read what arrived, without
+  // waiting, before anything goes out, so that such a connection is replaced
+  // here instead of failing the statement that happens to come first.
+  // Midway through a transaction nothing is read: a replacement could not carry it on anyway.
+  if (conn_ && (!inTransaction_ || beginPending_)) ReadWhatArrived();
   if (conn_ && PQstatus(conn_) == CONNECTION_OK) return;
   Close();
   // Once a transaction's first statement went out, another connection cannot carry it on.
@@ -43,6 +50,15 @@ void TPgConnection::Ensure() {
   }
   // Quiet: the server's notices are not the user's business.
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+}
+
+void TPgConnection::ReadWhatArrived() {
+  // A server going away sends its goodbye, then closes: read until nothing
+  // more is waiting, so that the close is seen too.
+  pollfd ready{PQsocket(conn_), POLLIN, 0};
+  while (conn_ && ::poll(&ready, 1, 0) > 0) {
+    if (!PQconsumeInput(conn_) || PQstatus(conn_) != CONNECTION_OK) Close();
+  }
 }
 
 namespace {

@@ -101,6 +101,9 @@ class TPgConnection {
 
  private:
   void AbandonTransaction();
+  // Takes in what the server sent while the connection sat idle; closes a
+  // connection the server closed.
+  void ReadWhatArrived();
   [[noreturn]] void Fail(PGresult* result);
   // The connection cannot go on (a batch broke off midway).
   [[noreturn]] void Lost();
