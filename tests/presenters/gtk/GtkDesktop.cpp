@@ -112,4 +112,12 @@ void GtkPresenterTest::ClickOn(forms::TControl& control, int button) {
   desktop->Click(bounds.Left + bounds.Width / 2, bounds.Top + bounds.Height / 2, button);
 }
 
+bool GtkPresenterTest::Eventually(const std::function<bool()>& done,
+                                  std::chrono::milliseconds timeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  while (!loop.RunUntil(done, std::chrono::milliseconds(100)))
+    if (std::chrono::steady_clock::now() >= end) return false;
+  return true;
+}
+
 }  // namespace pelmora::test

@@ -53,6 +53,9 @@ class GtkPresenterTest : public ::testing::Test {
   // by another process over the accessibility bus; empty when the window
   // does not show up there.
   std::vector<TAccessible> AccessibleTree(const std::string& window);
+  // Runs the loop until `done` holds, looking again at least every tenth of
+  // a second: what the window manager does posts no task to this loop.
+  bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
   win::TMessageLoop loop;
   TDesktop* desktop = nullptr;

@@ -162,18 +162,16 @@ TEST_F(GtkToolbar, BarIsDockedAboveItsBrowserWindowAndFollowsIt) {
     return barBounds.Left == browserBounds.Left &&
            barBounds.Top + barBounds.Height == browserBounds.Top;
   };
-  loop.RunUntil(docked, 5s);
-  EXPECT_TRUE(docked()) << Where(bar);
+  EXPECT_TRUE(Eventually(docked, 5s)) << Where(bar);
   desktop->Run("xdotool windowmove " + std::to_string(xid) + " 300 320");
-  loop.RunUntil(
+  Eventually(
       [&] {
         TRect bounds;
         return presenter->WindowBounds(root, bounds) && bounds.Left != 150;
       },
       5s);
   presenter->BrowserMoved(root);
-  loop.RunUntil(docked, 5s);
-  EXPECT_TRUE(docked()) << Where(bar);
+  EXPECT_TRUE(Eventually(docked, 5s)) << Where(bar);
   window.Hide();
 }
 
@@ -248,7 +246,7 @@ TEST_F(GtkToolbar, BarOfAWindowAtTheScreensTopGetsRoomMadeAboveIt) {
   };
   // Each look asks the bar to follow, so the verdict is the look that saw it
   // in place, not a fresh one racing the move it just asked for.
-  EXPECT_TRUE(loop.RunUntil(clear, 10s)) << Where(bar);
+  EXPECT_TRUE(Eventually(clear, 10s)) << Where(bar);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked.front().Left, 150);
   EXPECT_GT(asked.front().Top, 0);
@@ -276,7 +274,7 @@ TEST_F(GtkToolbar, BarOfAMaximizedWindowReservesItsStripAsAPanel) {
            presenter->ControlBounds(bar, barBounds) && browserBounds.Width > 1000 &&
            barBounds.Top >= 0 && !Intersect(barBounds, browserBounds);
   };
-  EXPECT_TRUE(loop.RunUntil(clear, 10s)) << Where(bar);
+  EXPECT_TRUE(Eventually(clear, 10s)) << Where(bar);
   unsigned long barXid = presenter->XidOf(bar);
   std::string properties =
       desktop->Output("xprop -id " + std::to_string(barXid) + " _NET_WM_WINDOW_TYPE _NET_WM_STRUT_PARTIAL");
@@ -295,7 +293,7 @@ TEST_F(GtkToolbar, BarOfAMaximizedWindowReservesItsStripAsAPanel) {
            presenter->ControlBounds(bar, barBounds) && browserBounds.Width < 1000 &&
            barBounds.Top + barBounds.Height == browserBounds.Top;
   };
-  EXPECT_TRUE(loop.RunUntil(restored, 10s)) << Where(bar);
+  EXPECT_TRUE(Eventually(restored, 10s)) << Where(bar);
   properties = desktop->Output("xprop -id " + std::to_string(presenter->XidOf(bar)) +
                                " _NET_WM_WINDOW_TYPE _NET_WM_STRUT_PARTIAL");
   EXPECT_THAT(properties, Not(HasSubstr("DOCK"))) << properties;
