@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engines/chromium/ChromiumProcess.h"
+#include "manager/Sqlite.h"
 #include "support/Spawn.h"
 
 namespace pelmora::test {
@@ -66,7 +67,8 @@ TBrowseSessionFixture::TBrowseSessionFixture(std::string engine, std::string pre
   password_ = (dir_.path() / "password").string();
   std::ofstream(password_) << "correct horse battery staple\n";
   ::chmod(password_.c_str(), 0600);
-  std::vector<std::string> init{"init", "--password-file", password_, "--kdf-ops", "1", "--kdf-mem-kib", "8"};
+  std::vector<std::string> init{"init", "--password-file", password_, "--kdf-ops",
+                                "1",    "--kdf-mem-kib",   "8"};
   if (!store.empty()) init.insert(init.end(), {"--store", store});
   Require(Manager(init), "init");
   Require(RunProgram(PELMORA_PROGRAM, {"register", "--registry", registry_}), "register");
@@ -120,6 +122,13 @@ std::string TBrowseSessionFixture::ExportedVault() {
   RunResult exported = Manager({"export", "-", "--password-file", password_});
   Require(exported, "export");
   return nlohmann::json::parse(exported.out).dump();
+}
+
+std::int64_t TBrowseSessionFixture::CollectedValueCount() {
+  manager::TDatabase db(vault_, false);
+  manager::TStatement count = db.Prepare("SELECT count(*) FROM collected_values");
+  count.Step();
+  return count.Int(0);
 }
 
 std::vector<std::string> TBrowseSessionFixture::StoredCardNames(const std::string& page) {

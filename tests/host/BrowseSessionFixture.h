@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ class TBrowseSessionFixture {
   RunResult ManagerCommand(const std::string& command);
   // The vault as `pelmora-manager export` writes it (JSON on one line).
   std::string ExportedVault();
+  // How many values the vault has collected from page lists (kept sealed,
+  // shown nowhere else).
+  std::int64_t CollectedValueCount();
   // Locks the running manager's vault, as `pelmora-manager lock` does.
   void Lock();
   // The names of the form cards stored under the page key `page`.
