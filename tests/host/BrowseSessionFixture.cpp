@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -72,6 +73,12 @@ TBrowseSessionFixture::TBrowseSessionFixture(std::string engine, std::string pre
   if (!store.empty()) init.insert(init.end(), {"--store", store});
   Require(Manager(init), "init");
   Require(RunProgram(PELMORA_PROGRAM, {"register", "--registry", registry_}), "register");
+  // The sessions' mail client: it notes each message it is handed, one line each.
+  std::filesystem::create_directory(dir_.path() / "bin");
+  const auto client = dir_.path() / "bin" / "xdg-email";
+  std::ofstream(client) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" +
+                               (dir_.path() / "mail.log").string() + "'\n";
+  ::chmod(client.c_str(), 0700);
 }
 
 TBrowseSessionFixture::~TBrowseSessionFixture() {
@@ -104,12 +111,38 @@ void TBrowseSessionFixture::StoreCard(const std::string& page, const std::string
             R"("})";
   }
   card += "]}]}";
+  StoreDefaultRecord("form", "formset", page, "Stored", card);
+}
+
+void TBrowseSessionFixture::StoreMailCard(const std::string& page, const std::string& name,
+                                          const std::string& address, const std::string& subject) {
+  nlohmann::json mail = {{"address", address}, {"subject", subject}, {"body", ""}};
+  StoreDefaultRecord("mail", "mail", page, name, mail.dump());
+}
+
+void TBrowseSessionFixture::StoreDefaultRecord(const std::string& kind,
+                                               const std::string& streamKind,
+                                               const std::string& page, const std::string& name,
+                                               const std::string& json) {
   RunResult encoded =
-      RunProgram(PELMORA_PROGRAM, {"stream", "encode", "--kind", "formset"}, {}, card);
+      RunProgram(PELMORA_PROGRAM, {"stream", "encode", "--kind", streamKind}, {}, json);
   Require(encoded, "stream encode");
-  Import(R"({"format":"pelmora-vault","version":1,"records":[{"kind":"form","key":")" + page +
-         R"(","name":"Stored","url":")" + page + R"(","data":")" + Base64(encoded.out) +
-         R"(","defaults":["*"]}]})");
+  nlohmann::json record = {{"kind", kind},
+                           {"key", page},
+                           {"name", name},
+                           {"url", page},
+                           {"defaults", nlohmann::json::array({"*"})},
+                           {"data", Base64(encoded.out)}};
+  nlohmann::json vault = {
+      {"format", "pelmora-vault"}, {"version", 1}, {"records", nlohmann::json::array({record})}};
+  Import(vault.dump());
+}
+
+std::vector<std::string> TBrowseSessionFixture::HandedMail() {
+  std::ifstream log(dir_.path() / "mail.log");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  return lines;
 }
 
 void TBrowseSessionFixture::Import(const std::string& json) {
@@ -180,7 +213,10 @@ std::vector<std::string> TBrowseSessionFixture::ScriptArguments(const std::strin
 RunResult TBrowseSessionFixture::Browse(const std::string& script, const std::string& callTimeout) {
   std::string file = (dir_.path() / "session.script").string();
   std::ofstream(file) << script;
-  return RunProgram(PELMORA_PROGRAM, ScriptArguments(callTimeout, file));
+  const char* path = std::getenv("PATH");
+  return RunProgram(
+      PELMORA_PROGRAM, ScriptArguments(callTimeout, file),
+      {{"PATH", (dir_.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}});
 }
 
 std::unique_ptr<TBrowseSessionFixture::TLiveSession> TBrowseSessionFixture::BrowseLive(

@@ -36,6 +36,12 @@ class TBrowseSessionFixture {
   // and inputs), default for all profiles.
   void StoreCard(const std::string& page, const std::string& action,
                  const std::vector<TStoredInput>& inputs);
+  // A mail card (address and subject) stored under the page key `page`,
+  // default for all profiles.
+  void StoreMailCard(const std::string& page, const std::string& name, const std::string& address,
+                     const std::string& subject);
+  // The messages the sessions handed to the mail client, one line each.
+  std::vector<std::string> HandedMail();
   // Imports a JSON document into the vault (before StartManager).
   void Import(const std::string& json);
   // Serves the vault, unlocked or locked.
@@ -85,6 +91,11 @@ class TBrowseSessionFixture {
 
  private:
   RunResult Manager(const std::vector<std::string>& args);
+  // Stores a record of `kind` from its JSON form (`pelmora stream`'s
+  // `streamKind`), default for all profiles.
+  void StoreDefaultRecord(const std::string& kind, const std::string& streamKind,
+                          const std::string& page, const std::string& name,
+                          const std::string& json);
   // The console session on this fixture's engine, whether or not the tests
   // run on a display, reading `script`.
   std::vector<std::string> ScriptArguments(const std::string& callTimeout,

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <string>
+#include <vector>
+
 #include "host/BrowseSessionFixture.h"
 
 namespace pelmora::test {
@@ -76,6 +79,26 @@ TEST_P(BrowseSessionTest, AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
   // Form 1 was submitted by itself, form 2 waited for the answer, form 3 came after it.
   EXPECT_TRUE(Has(beforeYes, "form 2\n")) << run.out;
   EXPECT_TRUE(Has(run.out.substr(beforeYes.size()), "form 3\n")) << run.out;
+}
+
+// The page's default mail card goes to the mail client by itself once; the
+// same card again in the same trace asks first, and "Yes" sends it again.
+TEST_P(BrowseSessionTest, TheSameMailCardTwiceInOneTraceAsksBeforeTheSecond) {
+  session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
+  const std::string page = TBrowseSessionFixture::Page("mail.html");
+  session_.StoreMailCard(page, "Desk", "desk@example.org", "Hello");
+  session_.StartManager();
+  RunResult run = session_.Browse("go " + page + "\nsay once\ngo " + page +
+                                  "\nshow\nsay asked\nanswer click PMMessageDialog.YesButton\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  const std::string warning = "It may well be to get caught in an endless loop.";
+  std::string once = run.out.substr(0, run.out.find("\nonce"));
+  std::string asked = run.out.substr(0, run.out.find("\nasked"));
+  EXPECT_FALSE(Has(once, "PMMessageDialog")) << run.out;
+  EXPECT_EQ(CountOf(asked, warning), 1u) << run.out;
+  const std::string handed = "--utf8 --subject Hello --to desk@example.org";
+  // Once by itself, once after "Yes": the question held the second back.
+  EXPECT_EQ(session_.HandedMail(), std::vector<std::string>(2, handed)) << run.out;
 }
 
 TEST_P(BrowseSessionTest, AFormSubmittedByTheUserIsStoredThroughTheDialog) {
