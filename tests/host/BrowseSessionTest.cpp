@@ -126,6 +126,20 @@ TEST_P(BrowseSessionTest, EveryFrameIsFilledFromStoredFields) {
   EXPECT_TRUE(Has(run.out, R"(name="first_name" value="Ada")")) << run.out;
 }
 
+// A frame that loads a form after its page has loaded gets the automatic
+// fill of its own: the page's card reaches the frame's new form.
+TEST_P(BrowseSessionTest, AFrameLoadedAfterItsPageIsFilledByItself) {
+  const std::string page = TBrowseSessionFixture::Page("side-frame.html");
+  session_.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"), {{"first_name", "Ada"}});
+  session_.StartManager();
+  RunResult run =
+      session_.Browse("go " + page + "\nshow\nsay loaded\nclick #side\nsleep 500\nshow\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  std::string loaded = run.out.substr(0, run.out.find("\nloaded"));
+  EXPECT_FALSE(Has(loaded, "first_name")) << run.out;
+  EXPECT_TRUE(Has(run.out.substr(loaded.size()), R"(name="first_name" value="Ada")")) << run.out;
+}
+
 // How a submitted form is stored, by the on-submit setting (packed settings
 // with the automatic fill on: 89 asks in the store dialog, 153 stores
 // silently under a name the manager gives) and by how the form was sent.
