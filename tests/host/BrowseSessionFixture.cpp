@@ -107,8 +107,8 @@ void TBrowseSessionFixture::StoreCard(const std::string& page, const std::string
   for (const TStoredInput& input : inputs) {
     if (position > 0) card += ",";
     card += R"({"position":)" + std::to_string(position++) + R"(,"name":")" + input.name +
-            R"(","tag":"input","fieldType":")" + input.type + R"(","value":")" + input.value +
-            R"("})";
+            R"(","tag":")" + input.tag + R"(","fieldType":")" + input.type + R"(","value":")" +
+            input.value + R"("})";
   }
   card += "]}]}";
   StoreDefaultRecord("form", "formset", page, "Stored", card);

@@ -30,7 +30,7 @@ class TBrowseSessionFixture {
   static std::string Page(const std::string& name);
   // One input of a stored card, at the position of its place in the card.
   struct TStoredInput {
-    std::string name, value, type = "text";
+    std::string name, value, type = "text", tag = "input";
   };
   // A form card stored under the page key `page` (its action, method "post"
   // and inputs), default for all profiles.

@@ -101,6 +101,32 @@ TEST_P(BrowseSessionTest, TheSameMailCardTwiceInOneTraceAsksBeforeTheSecond) {
   EXPECT_EQ(session_.HandedMail(), std::vector<std::string>(2, handed)) << run.out;
 }
 
+// A matched card that could not fill every field of its form is not
+// submitted by itself: a list that no longer offers the stored choice stops
+// the automatic submit with a notice; the same card with a choice the list
+// offers is submitted.
+TEST_P(BrowseSessionTest, AutomaticSubmitWaitsForACompletelyFilledForm) {
+  const std::string incomplete = "There are not all fields in the form properly filled!";
+  struct Case {
+    const char* choice;
+    bool submitted;
+  } cases[] = {{"Large", true}, {"Huge", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    TBrowseSessionFixture session(GetParam());
+    // Packed settings: automatic fill and submit on.
+    session.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
+    const std::string page = TBrowseSessionFixture::Page("choices.html");
+    session.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"),
+                      {{"size", c.choice, "", "select"}, {"pick", "Pick", "submit"}});
+    session.StartManager();
+    RunResult run = session.Browse("go " + page + "\nshow\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(Has(run.out, "\"Welcome\""), c.submitted) << run.out;
+    EXPECT_EQ(Has(run.out, incomplete), !c.submitted) << run.out;
+  }
+}
+
 TEST_P(BrowseSessionTest, AFormSubmittedByTheUserIsStoredThroughTheDialog) {
   session_.StartManager();
   std::string page = TBrowseSessionFixture::Page("register.html");
