@@ -120,6 +120,14 @@ void TBrowseSessionFixture::StoreMailCard(const std::string& page, const std::st
   StoreDefaultRecord("mail", "mail", page, name, mail.dump());
 }
 
+void TBrowseSessionFixture::StoreLinkRecord(const std::string& page, const std::string& name,
+                                            const std::string& text, const std::string& address) {
+  nlohmann::json step = {
+      {"url", page}, {"tag", "a"}, {"type", ""}, {"name", text}, {"value", address}};
+  nlohmann::json steps = {{"steps", nlohmann::json::array({step})}};
+  StoreDefaultRecord("navigation", "steps", page, name, steps.dump());
+}
+
 void TBrowseSessionFixture::StoreDefaultRecord(const std::string& kind,
                                                const std::string& streamKind,
                                                const std::string& page, const std::string& name,

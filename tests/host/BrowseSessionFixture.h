@@ -40,6 +40,10 @@ class TBrowseSessionFixture {
   // default for all profiles.
   void StoreMailCard(const std::string& page, const std::string& name, const std::string& address,
                      const std::string& subject);
+  // A navigation record of one step stored under the page key `page`,
+  // default for all profiles: a click on the link of that text and address.
+  void StoreLinkRecord(const std::string& page, const std::string& name, const std::string& text,
+                       const std::string& address);
   // The messages the sessions handed to the mail client, one line each.
   std::vector<std::string> HandedMail();
   // Imports a JSON document into the vault (before StartManager).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,24 +82,56 @@ TEST_P(BrowseSessionTest, AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
   EXPECT_TRUE(Has(run.out.substr(beforeYes.size()), "form 3\n")) << run.out;
 }
 
-// The page's default mail card goes to the mail client by itself once; the
-// same card again in the same trace asks first, and "Yes" sends it again.
-TEST_P(BrowseSessionTest, TheSameMailCardTwiceInOneTraceAsksBeforeTheSecond) {
-  session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
-  const std::string page = TBrowseSessionFixture::Page("mail.html");
-  session_.StoreMailCard(page, "Desk", "desk@example.org", "Hello");
-  session_.StartManager();
-  RunResult run = session_.Browse("go " + page + "\nsay once\ngo " + page +
-                                  "\nshow\nsay asked\nanswer click PMMessageDialog.YesButton\n");
-  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-  const std::string warning = "It may well be to get caught in an endless loop.";
-  std::string once = run.out.substr(0, run.out.find("\nonce"));
-  std::string asked = run.out.substr(0, run.out.find("\nasked"));
-  EXPECT_FALSE(Has(once, "PMMessageDialog")) << run.out;
-  EXPECT_EQ(CountOf(asked, warning), 1u) << run.out;
-  const std::string handed = "--utf8 --subject Hello --to desk@example.org";
-  // Once by itself, once after "Yes": the question held the second back.
-  EXPECT_EQ(session_.HandedMail(), std::vector<std::string>(2, handed)) << run.out;
+// A page's default record acts by itself once (its mail card goes to the mail
+// client, its navigation record clicks through to the next page); the same
+// action again in the same trace asks first, and "Yes" does it again.
+TEST_P(BrowseSessionTest, ADefaultRecordActsOnceThenAsksAboutTheLoop) {
+  struct Case {
+    const char* name;
+    const char* page;
+    std::function<void(TBrowseSessionFixture&, const std::string&)> store;
+    // How many times the action was done in the session.
+    std::function<std::size_t(TBrowseSessionFixture&, const RunResult&)> done;
+  } cases[] = {
+      {"mail card", "mail.html",
+       [](TBrowseSessionFixture& session, const std::string& page) {
+         session.StoreMailCard(page, "Desk", "desk@example.org", "Hello");
+       },
+       [](TBrowseSessionFixture& session, const RunResult&) {
+         const auto handed = session.HandedMail();
+         for (const std::string& mail : handed)
+           EXPECT_EQ(mail, "--utf8 --subject Hello --to desk@example.org");
+         return handed.size();
+       }},
+      {"navigation record", "tour.html",
+       [](TBrowseSessionFixture& session, const std::string& page) {
+         session.StoreLinkRecord(page, "Onwards", "Next page",
+                                 TBrowseSessionFixture::Page("welcome.html"));
+       },
+       [](TBrowseSessionFixture&, const RunResult& run) {
+         return CountOf(run.out, "\"Welcome\"");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBrowseSessionFixture session(GetParam());
+    // Packed settings: automatic fill and submit on.
+    session.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
+    const std::string page = TBrowseSessionFixture::Page(c.page);
+    c.store(session, page);
+    session.StartManager();
+    RunResult run = session.Browse("go " + page + "\nsleep 300\nsay once\ngo " + page +
+                                   "\nshow\nsay asked\nanswer click PMMessageDialog.YesButton\n"
+                                   "sleep 300\nwindows\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string warning = "It may well be to get caught in an endless loop.";
+    std::string once = run.out.substr(0, run.out.find("\nonce"));
+    std::string asked = run.out.substr(0, run.out.find("\nasked"));
+    EXPECT_FALSE(Has(once, "PMMessageDialog")) << run.out;
+    EXPECT_EQ(CountOf(asked, warning), 1u) << run.out;
+    // Once by itself, once after "Yes": the question held the second back.
+    EXPECT_EQ(c.done(session, run), 2u) << run.out;
+  }
 }
 
 // A matched card that could not fill every field of its form is not
