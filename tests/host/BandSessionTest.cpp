@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "host/BrowseSessionFixture.h"
 
@@ -89,28 +91,63 @@ TEST(BandSession, ADropDownButtonOpensItsMenuAndTheNamedEntryIsPicked) {
   EXPECT_EQ(run.exitCode, 1) << run.out;
 }
 
-// The entries of "Add to profile field" on the focused field reach the
-// manager, on either engine: the field's name as a synonym of the chosen
-// profile field, its value as a value of it.
+// The commands on the focused field, on either engine: "Add synonim" and
+// "Add value" send the field's name or value for the profile field chosen in
+// the dialog; "Add all values" sends, without a dialog, the field's value or
+// every option of a list, one collected value each; "Unbind field" takes the
+// mark off a field "Bind field" marked, and tells the manager nothing.
 class AddToProfileFieldTest : public TBrowseSessionTest {};
 
-TEST_P(AddToProfileFieldTest, EachEntryReachesTheManager) {
+TEST_P(AddToProfileFieldTest, EachCommandReachesTheManager) {
+  const std::string registerPage = "go " + TBrowseSessionFixture::Page("register.html") + "\n";
   struct Case {
-    const char* entry;
-    const char* stored;
+    const char* name;
+    std::string script;
+    std::vector<std::string> output;  // what the session shows
+    const char* stored;               // what the vault then holds
+    std::int64_t collected;
   } cases[] = {
-      {"Add synonim", R"("synonyms":{"nick":"Nickname"})"},
-      {"Add value", R"("Nickname":["countess","duchess"])"},
+      {"Add synonim",
+       AddToNick("Add synonim"),
+       {"dialog ProfileBindFieldForm closed: OK"},
+       R"("synonyms":{"nick":"Nickname"})",
+       0},
+      {"Add value",
+       AddToNick("Add value"),
+       {"dialog ProfileBindFieldForm closed: OK"},
+       R"("Nickname":["countess","duchess"])",
+       0},
+      {"Add all values of a text field",
+       registerPage + "type name=nick duchess\nfocus name=nick\n"
+                      "action \"Add to profile field\" \"Add all values\"\n",
+       {"action Add to profile field: Add all values"},
+       R"("Nickname":["countess"])",
+       1},
+      {"Add all values of a list of three",
+       "go " + TBrowseSessionFixture::Page("choices.html") +
+           "\nfocus name=size\naction \"Add to profile field\" \"Add all values\"\n",
+       {"action Add to profile field: Add all values"},
+       R"("Nickname":["countess"])",
+       3},
+      {"Unbind field after Bind field",
+       registerPage +
+           "focus name=nick\naction \"Bind field\"\nanswer choose TextListBox \"Nickname\"\n"
+           "answer click OKButton\nshow\naction \"Unbind field\"\nshow\n",
+       {R"(name="nick" value="countess" profileField="Nickname")",
+        "name=\"nick\" value=\"countess\"\n"},
+       R"("Nickname":["countess"])",
+       0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.entry);
+    SCOPED_TRACE(c.name);
     TBrowseSessionFixture session(GetParam());
     session.Import(kNicknameVault);
     session.StartManager();
-    RunResult run = session.Browse(AddToNick(c.entry));
+    RunResult run = session.Browse(c.script);
     ASSERT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_TRUE(Has(run.out, "dialog ProfileBindFieldForm closed: OK")) << run.out;
+    for (const std::string& shown : c.output) EXPECT_TRUE(Has(run.out, shown)) << run.out;
     EXPECT_TRUE(Has(session.ExportedVault(), c.stored)) << session.ExportedVault();
+    EXPECT_EQ(session.CollectedValueCount(), c.collected);
   }
 }
 

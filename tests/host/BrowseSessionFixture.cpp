@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "host/engine/BrowserEngine.h"
+#include "manager/Sqlite.h"
 #include "support/Spawn.h"
 
 namespace pelmora::test {
@@ -67,10 +69,17 @@ TBrowseSessionFixture::TBrowseSessionFixture(std::string engine, std::string pre
   password_ = (dir_.path() / "password").string();
   std::ofstream(password_) << "correct horse battery staple\n";
   ::chmod(password_.c_str(), 0600);
-  std::vector<std::string> init{"init", "--password-file", password_, "--kdf-ops", "1", "--kdf-mem-kib", "8"};
+  std::vector<std::string> init{"init", "--password-file", password_, "--kdf-ops",
+                                "1",    "--kdf-mem-kib",   "8"};
   if (!store.empty()) init.insert(init.end(), {"--store", store});
   Require(Manager(init), "init");
   Require(RunProgram(PELMORA_PROGRAM, {"register", "--registry", registry_}), "register");
+  // The sessions' mail client: it notes each message it is handed, one line each.
+  std::filesystem::create_directory(dir_.path() / "bin");
+  const auto client = dir_.path() / "bin" / "xdg-email";
+  std::ofstream(client) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" +
+                               (dir_.path() / "mail.log").string() + "'\n";
+  ::chmod(client.c_str(), 0700);
 }
 
 TBrowseSessionFixture::~TBrowseSessionFixture() {
@@ -99,16 +108,50 @@ void TBrowseSessionFixture::StoreCard(const std::string& page, const std::string
   for (const TStoredInput& input : inputs) {
     if (position > 0) card += ",";
     card += R"({"position":)" + std::to_string(position++) + R"(,"name":")" + input.name +
-            R"(","tag":"input","fieldType":")" + input.type + R"(","value":")" + input.value +
-            R"("})";
+            R"(","tag":")" + input.tag + R"(","fieldType":")" + input.type + R"(","value":")" +
+            input.value + R"("})";
   }
   card += "]}]}";
+  StoreDefaultRecord("form", "formset", page, "Stored", card);
+}
+
+void TBrowseSessionFixture::StoreMailCard(const std::string& page, const std::string& name,
+                                          const std::string& address, const std::string& subject) {
+  nlohmann::json mail = {{"address", address}, {"subject", subject}, {"body", ""}};
+  StoreDefaultRecord("mail", "mail", page, name, mail.dump());
+}
+
+void TBrowseSessionFixture::StoreLinkRecord(const std::string& page, const std::string& name,
+                                            const std::string& text, const std::string& address) {
+  nlohmann::json step = {
+      {"url", page}, {"tag", "a"}, {"type", ""}, {"name", text}, {"value", address}};
+  nlohmann::json steps = {{"steps", nlohmann::json::array({step})}};
+  StoreDefaultRecord("navigation", "steps", page, name, steps.dump());
+}
+
+void TBrowseSessionFixture::StoreDefaultRecord(const std::string& kind,
+                                               const std::string& streamKind,
+                                               const std::string& page, const std::string& name,
+                                               const std::string& json) {
   RunResult encoded =
-      RunProgram(PELMORA_PROGRAM, {"stream", "encode", "--kind", "formset"}, {}, card);
+      RunProgram(PELMORA_PROGRAM, {"stream", "encode", "--kind", streamKind}, {}, json);
   Require(encoded, "stream encode");
-  Import(R"({"format":"pelmora-vault","version":1,"records":[{"kind":"form","key":")" + page +
-         R"(","name":"Stored","url":")" + page + R"(","data":")" + Base64(encoded.out) +
-         R"(","defaults":["*"]}]})");
+  nlohmann::json record = {{"kind", kind},
+                           {"key", page},
+                           {"name", name},
+                           {"url", page},
+                           {"defaults", nlohmann::json::array({"*"})},
+                           {"data", Base64(encoded.out)}};
+  nlohmann::json vault = {
+      {"format", "pelmora-vault"}, {"version", 1}, {"records", nlohmann::json::array({record})}};
+  Import(vault.dump());
+}
+
+std::vector<std::string> TBrowseSessionFixture::HandedMail() {
+  std::ifstream log(dir_.path() / "mail.log");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  return lines;
 }
 
 void TBrowseSessionFixture::Import(const std::string& json) {
@@ -121,6 +164,13 @@ std::string TBrowseSessionFixture::ExportedVault() {
   RunResult exported = Manager({"export", "-", "--password-file", password_});
   Require(exported, "export");
   return nlohmann::json::parse(exported.out).dump();
+}
+
+std::int64_t TBrowseSessionFixture::CollectedValueCount() {
+  manager::TDatabase db(vault_, false);
+  manager::TStatement count = db.Prepare("SELECT count(*) FROM collected_values");
+  count.Step();
+  return count.Int(0);
 }
 
 std::vector<std::string> TBrowseSessionFixture::StoredCardNames(const std::string& page) {
@@ -172,7 +222,10 @@ std::vector<std::string> TBrowseSessionFixture::ScriptArguments(const std::strin
 RunResult TBrowseSessionFixture::Browse(const std::string& script, const std::string& callTimeout) {
   std::string file = (dir_.path() / "session.script").string();
   std::ofstream(file) << script;
-  return RunProgram(PELMORA_PROGRAM, ScriptArguments(callTimeout, file));
+  const char* path = std::getenv("PATH");
+  return RunProgram(
+      PELMORA_PROGRAM, ScriptArguments(callTimeout, file),
+      {{"PATH", (dir_.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}});
 }
 
 std::unique_ptr<TBrowseSessionFixture::TLiveSession> TBrowseSessionFixture::BrowseLive(

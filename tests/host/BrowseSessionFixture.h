@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,12 +30,22 @@ class TBrowseSessionFixture {
   static std::string Page(const std::string& name);
   // One input of a stored card, at the position of its place in the card.
   struct TStoredInput {
-    std::string name, value, type = "text";
+    std::string name, value, type = "text", tag = "input";
   };
   // A form card stored under the page key `page` (its action, method "post"
   // and inputs), default for all profiles.
   void StoreCard(const std::string& page, const std::string& action,
                  const std::vector<TStoredInput>& inputs);
+  // A mail card (address and subject) stored under the page key `page`,
+  // default for all profiles.
+  void StoreMailCard(const std::string& page, const std::string& name, const std::string& address,
+                     const std::string& subject);
+  // A navigation record of one step stored under the page key `page`,
+  // default for all profiles: a click on the link of that text and address.
+  void StoreLinkRecord(const std::string& page, const std::string& name, const std::string& text,
+                       const std::string& address);
+  // The messages the sessions handed to the mail client, one line each.
+  std::vector<std::string> HandedMail();
   // Imports a JSON document into the vault (before StartManager).
   void Import(const std::string& json);
   // Serves the vault, unlocked or locked.
@@ -46,6 +57,9 @@ class TBrowseSessionFixture {
   RunResult ManagerCommand(const std::string& command);
   // The vault as `pelmora-manager export` writes it (JSON on one line).
   std::string ExportedVault();
+  // How many values the vault has collected from page lists (kept sealed,
+  // shown nowhere else).
+  std::int64_t CollectedValueCount();
   // Locks the running manager's vault, as `pelmora-manager lock` does.
   void Lock();
   // The names of the form cards stored under the page key `page`.
@@ -81,6 +95,11 @@ class TBrowseSessionFixture {
 
  private:
   RunResult Manager(const std::vector<std::string>& args);
+  // Stores a record of `kind` from its JSON form (`pelmora stream`'s
+  // `streamKind`), default for all profiles.
+  void StoreDefaultRecord(const std::string& kind, const std::string& streamKind,
+                          const std::string& page, const std::string& name,
+                          const std::string& json);
   // The console session on this fixture's engine, whether or not the tests
   // run on a display, reading `script`.
   std::vector<std::string> ScriptArguments(const std::string& callTimeout,

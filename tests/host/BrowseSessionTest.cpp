@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "host/BrowseSessionFixture.h"
 
 namespace pelmora::test {
@@ -78,6 +82,84 @@ TEST_P(BrowseSessionTest, AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
   EXPECT_TRUE(Has(run.out.substr(beforeYes.size()), "form 3\n")) << run.out;
 }
 
+// A page's default record acts by itself once (its mail card goes to the mail
+// client, its navigation record clicks through to the next page); the same
+// action again in the same trace asks first, and "Yes" does it again.
+TEST_P(BrowseSessionTest, ADefaultRecordActsOnceThenAsksAboutTheLoop) {
+  struct Case {
+    const char* name;
+    const char* page;
+    std::function<void(TBrowseSessionFixture&, const std::string&)> store;
+    // How many times the action was done in the session.
+    std::function<std::size_t(TBrowseSessionFixture&, const RunResult&)> done;
+  } cases[] = {
+      {"mail card", "mail.html",
+       [](TBrowseSessionFixture& session, const std::string& page) {
+         session.StoreMailCard(page, "Desk", "desk@example.org", "Hello");
+       },
+       [](TBrowseSessionFixture& session, const RunResult&) {
+         const auto handed = session.HandedMail();
+         for (const std::string& mail : handed)
+           EXPECT_EQ(mail, "--utf8 --subject Hello --to desk@example.org");
+         return handed.size();
+       }},
+      {"navigation record", "tour.html",
+       [](TBrowseSessionFixture& session, const std::string& page) {
+         session.StoreLinkRecord(page, "Onwards", "Next page",
+                                 TBrowseSessionFixture::Page("welcome.html"));
+       },
+       [](TBrowseSessionFixture&, const RunResult& run) {
+         return CountOf(run.out, "\"Welcome\"");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBrowseSessionFixture session(GetParam());
+    // Packed settings: automatic fill and submit on.
+    session.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
+    const std::string page = TBrowseSessionFixture::Page(c.page);
+    c.store(session, page);
+    session.StartManager();
+    RunResult run = session.Browse("go " + page + "\nsleep 300\nsay once\ngo " + page +
+                                   "\nshow\nsay asked\nanswer click PMMessageDialog.YesButton\n"
+                                   "sleep 300\nwindows\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string warning = "It may well be to get caught in an endless loop.";
+    std::string once = run.out.substr(0, run.out.find("\nonce"));
+    std::string asked = run.out.substr(0, run.out.find("\nasked"));
+    EXPECT_FALSE(Has(once, "PMMessageDialog")) << run.out;
+    EXPECT_EQ(CountOf(asked, warning), 1u) << run.out;
+    // Once by itself, once after "Yes": the question held the second back.
+    EXPECT_EQ(c.done(session, run), 2u) << run.out;
+  }
+}
+
+// A matched card that could not fill every field of its form is not
+// submitted by itself: a list that no longer offers the stored choice stops
+// the automatic submit with a notice; the same card with a choice the list
+// offers is submitted.
+TEST_P(BrowseSessionTest, AutomaticSubmitWaitsForACompletelyFilledForm) {
+  const std::string incomplete = "There are not all fields in the form properly filled!";
+  struct Case {
+    const char* choice;
+    bool submitted;
+  } cases[] = {{"Large", true}, {"Huge", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    TBrowseSessionFixture session(GetParam());
+    // Packed settings: automatic fill and submit on.
+    session.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
+    const std::string page = TBrowseSessionFixture::Page("choices.html");
+    session.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"),
+                      {{"size", c.choice, "", "select"}, {"pick", "Pick", "submit"}});
+    session.StartManager();
+    RunResult run = session.Browse("go " + page + "\nshow\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(Has(run.out, "\"Welcome\""), c.submitted) << run.out;
+    EXPECT_EQ(Has(run.out, incomplete), !c.submitted) << run.out;
+  }
+}
+
 TEST_P(BrowseSessionTest, AFormSubmittedByTheUserIsStoredThroughTheDialog) {
   session_.StartManager();
   std::string page = TBrowseSessionFixture::Page("register.html");
@@ -101,6 +183,20 @@ TEST_P(BrowseSessionTest, EveryFrameIsFilledFromStoredFields) {
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_TRUE(Has(run.out, R"(name="user" value="ada")")) << run.out;
   EXPECT_TRUE(Has(run.out, R"(name="first_name" value="Ada")")) << run.out;
+}
+
+// A frame that loads a form after its page has loaded gets the automatic
+// fill of its own: the page's card reaches the frame's new form.
+TEST_P(BrowseSessionTest, AFrameLoadedAfterItsPageIsFilledByItself) {
+  const std::string page = TBrowseSessionFixture::Page("side-frame.html");
+  session_.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"), {{"first_name", "Ada"}});
+  session_.StartManager();
+  RunResult run =
+      session_.Browse("go " + page + "\nshow\nsay loaded\nclick #side\nsleep 500\nshow\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  std::string loaded = run.out.substr(0, run.out.find("\nloaded"));
+  EXPECT_FALSE(Has(loaded, "first_name")) << run.out;
+  EXPECT_TRUE(Has(run.out.substr(loaded.size()), R"(name="first_name" value="Ada")")) << run.out;
 }
 
 // How a submitted form is stored, by the on-submit setting (packed settings
