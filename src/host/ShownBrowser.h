@@ -5,6 +5,7 @@
 // Chromium, one for Firefox; the window factory knows nothing else of them.
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "host/WindowFactory.h"
@@ -24,6 +25,15 @@ class IShownBrowser {
   // Closes the browser's own pages: every top-level page but `first`.
   virtual void CloseStartPages(const std::string& first) = 0;
 };
+
+// The browser a shown tab's callbacks reach, while it runs; `name` says
+// which one is gone otherwise.
+template <class Browser>
+std::shared_ptr<Browser> Running(const std::weak_ptr<Browser>& weak, const char* name) {
+  auto browser = weak.lock();
+  if (!browser) throw std::runtime_error(std::string(name) + " is gone");
+  return browser;
+}
 
 std::shared_ptr<IShownBrowser> ShownChromium(std::shared_ptr<chromium::TChromium> chromium);
 std::shared_ptr<IShownBrowser> ShownFirefox(std::shared_ptr<firefox::TFirefox> firefox);

@@ -11,12 +11,6 @@ namespace {
 
 using chromium::Json;
 
-std::shared_ptr<chromium::TChromium> Running(const std::weak_ptr<chromium::TChromium>& weak) {
-  auto chromium = weak.lock();
-  if (!chromium) throw std::runtime_error("Chromium is gone");
-  return chromium;
-}
-
 Json WindowOf(chromium::TChromium& chromium, const std::string& target) {
   return chromium.Connection().Call("Browser.getWindowForTarget", {{"targetId", target}});
 }
@@ -33,7 +27,7 @@ class TShownChromium final : public IShownBrowser {
     place.ClassName = "chromium";
     place.Bounds = [weak, target]() -> std::optional<std::tuple<int, int, int, int>> {
       try {
-        Json window = WindowOf(*Running(weak), target);
+        Json window = WindowOf(*Running(weak, "Chromium"), target);
         const Json& bounds = window.at("bounds");
         return std::tuple{bounds.value("left", 0), bounds.value("top", 0), bounds.value("width", 0),
                           bounds.value("height", 0)};
@@ -43,7 +37,7 @@ class TShownChromium final : public IShownBrowser {
     };
     place.Move = [weak, target](std::tuple<int, int, int, int> to) {
       auto [left, top, width, height] = to;
-      auto running = Running(weak);
+      auto running = Running(weak, "Chromium");
       running->Connection().Call(
           "Browser.setWindowBounds",
           {{"windowId", WindowOf(*running, target).at("windowId")},

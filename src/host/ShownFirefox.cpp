@@ -11,12 +11,6 @@ namespace {
 
 using firefox::Json;
 
-std::shared_ptr<firefox::TFirefox> Running(const std::weak_ptr<firefox::TFirefox>& weak) {
-  auto firefox = weak.lock();
-  if (!firefox) throw std::runtime_error("Firefox is gone");
-  return firefox;
-}
-
 // The client window showing the context, as browser.getClientWindows tells it.
 Json WindowOf(firefox::TFirefox& firefox, const std::string& context) {
   auto& bidi = firefox.Connection();
@@ -42,7 +36,7 @@ class TShownFirefox final : public IShownBrowser {
     place.FramedBounds = true;
     place.Bounds = [weak, context]() -> std::optional<std::tuple<int, int, int, int>> {
       try {
-        auto window = WindowOf(*Running(weak), context);
+        auto window = WindowOf(*Running(weak, "Firefox"), context);
         return std::tuple{window.value("x", 0), window.value("y", 0), window.value("width", 0),
                           window.value("height", 0)};
       } catch (const std::exception&) {
@@ -51,7 +45,7 @@ class TShownFirefox final : public IShownBrowser {
     };
     place.Move = [weak, context](std::tuple<int, int, int, int> to) {
       auto [left, top, width, height] = to;
-      auto running = Running(weak);
+      auto running = Running(weak, "Firefox");
       running->Connection().Call(
           "browser.setClientWindowState",
           {{"clientWindow", WindowOf(*running, context).at("clientWindow")},
