@@ -37,8 +37,10 @@ class TSessionEvents {
 void ReadLines(std::shared_ptr<TSessionEvents> events, std::shared_ptr<std::istream> in);
 
 // From here on SIGINT and SIGTERM are blocked in this thread and every
-// thread it starts, and a thread of their own turns each into a Signal
-// event. Call before any other thread starts.
+// thread it starts, and a thread of their own turns the first into a Signal
+// event. A session that has not ended a while later, or at a second signal,
+// loses its browsers, and then ends with the signal's exit status. Call
+// before any other thread starts.
 void TakeSignals(std::shared_ptr<TSessionEvents> events);
 
 }  // namespace pelmora::host

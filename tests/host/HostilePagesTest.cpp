@@ -119,15 +119,7 @@ struct THostileCase {
   // Also present where the page's own scripts run (not on the embedded
   // browser, which runs none).
   std::vector<std::string> presentWithScripts = {};
-  // Why it cannot hold yet on Firefox; the case is then reported and skipped.
-  const char* openOnFirefox = nullptr;
 };
-
-// Why the self-nesting frame is open on Firefox.
-constexpr const char* kNeverIdle =
-    "the session never sees Firefox's tab idle while the frame nests itself, so the page "
-    "is not seen loaded: `go` waits without end (and a SIGTERM meanwhile does not end the "
-    "session)";
 
 std::vector<THostileCase> Cases() {
   const std::string noSecret = "\"secret\"";
@@ -161,8 +153,7 @@ std::vector<THostileCase> Cases() {
       {"10,000 fields", "many-fields.html", nullptr, nullptr, "89", "",
        {R"(name="f9999" value="")", R"(name="firstname" value="Ada")"}, {}},
       {"50 nested frames", "nest/1.html", nullptr, nullptr, "91", "", {}, {noSecret}},
-      {"a frame that loads itself", "self-frame.html", nullptr, nullptr, "89", "", {}, {}, false,
-       {}, kNeverIdle},
+      {"a frame that loads itself", "self-frame.html", nullptr, nullptr, "89", "", {}, {}},
       // The page's own scripts cannot find the filler's bindings.
       {"main-world script probes the isolated world", "isolated-world.html", nullptr, nullptr,
        "89", "", {R"(value="nothing reached")"}, {"reached __"}},
@@ -176,8 +167,6 @@ class HostilePagesTest
   void SetUp() override {
     if (auto missing = host::EngineMissing(*host::EngineKindFromName(Engine())); !missing.empty())
       GTEST_SKIP() << missing;
-    if (Engine() == "firefox" && Case().openOnFirefox)
-      GTEST_SKIP() << "open on Firefox: " << Case().openOnFirefox;
   }
   const std::string& Engine() const { return std::get<0>(GetParam()); }
   const THostileCase& Case() const {

@@ -97,8 +97,8 @@ void TFirefoxProcess::ReadErrors() {
 std::string TFirefoxProcess::ListeningAddress(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   if (!said_.wait_for(lock, timeout, [this] { return !address_.empty() || ended_; }))
-    throw std::runtime_error("Firefox did not start: it said no WebDriver BiDi address in time");
-  if (address_.empty()) throw std::runtime_error("Firefox did not start: it ended at once");
+    throw std::runtime_error("it said no WebDriver BiDi address in time");
+  if (address_.empty()) throw std::runtime_error("it ended at once");
   return address_;
 }
 

@@ -219,6 +219,13 @@ void TTab::OnLoad(const Event& event) {
   if (!browser) return;
   ComPtr<TBrowser> keep(browser);
   remote::DisarmLoadBound(*browser);
+  // A document's load waits for its frames' navigations. A frame still
+  // waiting for its first page, with no request of its own, is one Firefox
+  // refused silently (a frame that nests its own page): it is done.
+  for (remote::TFrame* frame : browser->ChildFrames())
+    if (frame->navigating && !frame->CurrentDocument() && frame->heldRequest.empty() &&
+        !frame->announced)
+      frame->navigating = false;
   remote::Complete(*browser);
   // A navigation that showed no new page (a download, an empty answer).
   if (browser->completed && browser->heldRequest.empty() && !browser->announced)

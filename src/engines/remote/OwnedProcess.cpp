@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engines/remote/Leftovers.h"
+
 extern char** environ;
 
 namespace pelmora::remote {
@@ -82,6 +84,8 @@ TOwnedProcess::TOwnedProcess(const TSpawnOptions& options) {
     throw std::runtime_error("cannot start " + options.name + ": " + options.executable + ": " +
                              std::strerror(error));
   }
+  KeepGroup(pid_);
+  EndLeftoversOnSignals();
 }
 
 bool TOwnedProcess::Reap(std::chrono::milliseconds wait) {
@@ -110,6 +114,7 @@ void TOwnedProcess::Stop(std::chrono::milliseconds grace) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   while (kill(-pid_, 0) == 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ForgetGroup(pid_);
   pid_ = -1;
 }
 

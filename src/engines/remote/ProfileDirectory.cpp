@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engines/remote/Leftovers.h"
 #include "engines/remote/OwnedProcess.h"
 
 namespace pelmora::remote {
@@ -13,6 +14,7 @@ TProfileDirectory::TProfileDirectory(const std::string& browser, const std::stri
     if (path_.empty()) {
       path_ = MakeTemporaryDirectory("pelmora-" + name);
       temporary_ = true;
+      KeepTemporary(path_);
     } else {
       PreparePrivateDirectory(path_);
     }
@@ -22,8 +24,7 @@ TProfileDirectory::TProfileDirectory(const std::string& browser, const std::stri
 }
 
 TProfileDirectory::~TProfileDirectory() {
-  std::error_code ignored;
-  if (temporary_) std::filesystem::remove_all(path_, ignored);
+  if (temporary_) RemoveTemporary(path_);
 }
 
 }  // namespace pelmora::remote
