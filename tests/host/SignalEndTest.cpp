@@ -1,8 +1,11 @@
 // A one-shot command ended by a signal (Ctrl-C, a SIGTERM from a service
 // manager) takes its browser and the browser's temporary profile with it:
 // Firefox outlives the socket it was driven over, so nothing else would.
+// A browsing session stuck on a page that never loads ends too.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -17,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/RunProgram.h"
 #include "host/engine/BrowserEngine.h"
 
 extern char** environ;
@@ -43,6 +47,11 @@ class TSilentServer {
     port_ = ntohs(address.sin_port);
   }
   ~TSilentServer() { ::close(socket_); }
+  // Whether a browser asked for the page within the time.
+  bool Asked(std::chrono::milliseconds within) {
+    pollfd waiting{socket_, POLLIN, 0};
+    return ::poll(&waiting, 1, static_cast<int>(within.count())) == 1;
+  }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
  private:
@@ -65,12 +74,14 @@ std::vector<std::string> ProcessesNaming(const std::string& text) {
 struct TSignalCase {
   host::EngineKind engine;
   int signal;
+  // A browsing session, whose page never loads, rather than a scan.
+  bool session = false;
 };
 
 class SignalEnd : public ::testing::TestWithParam<TSignalCase> {};
 
 TEST_P(SignalEnd, TakesTheBrowserAndItsTemporaryProfile) {
-  auto [engine, signal] = GetParam();
+  auto [engine, signal, session] = GetParam();
   if (auto missing = host::EngineMissing(engine); !missing.empty()) GTEST_SKIP() << missing;
   // The child's temporary files go to a directory of this test.
   auto temporary = fs::temp_directory_path() / ("pelmora-signal-" + std::to_string(::getpid()));
@@ -84,24 +95,50 @@ TEST_P(SignalEnd, TakesTheBrowserAndItsTemporaryProfile) {
   std::vector<char*> envp;
   for (auto& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
-  std::vector<std::string> args = {PELMORA_PROGRAM, "scan", "--engine", host::EngineName(engine),
-                                   server.Url()};
+  std::vector<std::string> args = {PELMORA_PROGRAM, session ? "browse" : "scan", "--engine",
+                                   host::EngineName(engine), server.Url()};
+  if (session) {
+    // A session with the helper and no manager: the page is what it waits for.
+    auto registry = (temporary / "registry").string();
+    ASSERT_EQ(test::RunProgram(PELMORA_PROGRAM, {"register", "--registry", registry}).exitCode, 0);
+    args.insert(args.end(), {"--headless", "--registry", registry, "--socket",
+                             (temporary / "no-manager.sock").string()});
+  }
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  // The session's console stays open: it waits for its commands.
+  int console[2];
+  ASSERT_EQ(::pipe2(console, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, console[0], 0);
   pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, PELMORA_PROGRAM, nullptr, nullptr, argv.data(), envp.data()), 0);
+  int spawned = posix_spawn(&pid, PELMORA_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(console[0]);
+  ASSERT_EQ(spawned, 0);
 
-  // Once the browser runs on its profile, the command is ended.
-  auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (ProcessesNaming(temporary.string()).empty() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(100ms);
-  ASSERT_FALSE(ProcessesNaming(temporary.string()).empty()) << "the browser never started";
-  std::this_thread::sleep_for(1s);
+  // Once the browser waits for the page, the command is ended.
+  bool asked = server.Asked(90s);
+  if (!asked) ::kill(pid, SIGKILL);
+  ASSERT_TRUE(asked) << "the browser never asked for the page";
   ::kill(pid, signal);
   int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+  auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(100ms);
+  ::close(console[1]);
+  if (::kill(pid, 0) == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    ADD_FAILURE() << "the program did not end";
+  }
+  // A session ends by itself once its browsers are gone; a command ends by
+  // the signal.
+  if (!session) {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+  }
 
   // The browser and its helpers go, and so does the profile.
   deadline = std::chrono::steady_clock::now() + 10s;
@@ -121,10 +158,11 @@ TEST_P(SignalEnd, TakesTheBrowserAndItsTemporaryProfile) {
 INSTANTIATE_TEST_SUITE_P(
     Engines, SignalEnd,
     ::testing::Values(TSignalCase{host::EngineKind::Chromium, SIGTERM},
-                      TSignalCase{host::EngineKind::Firefox, SIGTERM},
-                      TSignalCase{host::EngineKind::Firefox, SIGINT}),
+                      TSignalCase{host::EngineKind::Firefox, SIGINT},
+                      TSignalCase{host::EngineKind::Firefox, SIGTERM, true}),
     [](const auto& info) {
-      return std::string(host::EngineName(info.param.engine)) +
+      return std::string(info.param.session ? "session_" : "") +
+             host::EngineName(info.param.engine) +
              (info.param.signal == SIGINT ? "Interrupted" : "Terminated");
     });
 

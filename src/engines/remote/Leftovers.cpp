@@ -42,9 +42,18 @@ void OnSignal(int number) {
   errno = saved;
 }
 
-// The signal taken, and whether its leftovers are ended.
+// The signal taken, and how many threads are ending leftovers.
 std::atomic<int> taken{0};
-std::atomic<bool> ended{false};
+std::atomic<int> ending{0};
+
+// Counts a thread ending leftovers while it lives.
+struct TEnding {
+  TEnding() { ++ending; }
+  ~TEnding() {
+    --ending;
+    ending.notify_all();
+  }
+};
 
 // Ends the program as the signal would have.
 [[noreturn]] void EndBy(int number) {
@@ -65,20 +74,19 @@ void EndOnSignal(int readEnd) {
   unsigned char byte = 0;
   while (read(readEnd, &byte, 1) != 1)
     if (errno != EINTR) return;
-  taken = byte;
-  EndLeftovers();
-  ended = true;
-  ended.notify_all();
+  {
+    TEnding counted;
+    taken = byte;
+    EndLeftovers();
+  }
   EndBy(byte);
 }
 
-// A program that would exit meanwhile (its browser went under it) waits for
-// the leftovers to be ended, and ends by the signal too.
+// A program that would exit while its leftovers are being ended (its
+// browser went under it) waits for them, and ends by the signal taken.
 void AtExit() {
-  if (int number = taken.load()) {
-    ended.wait(false);
-    EndBy(number);
-  }
+  for (int now; (now = ending.load()) != 0;) ending.wait(now);
+  if (int number = taken.load()) EndBy(number);
 }
 
 }  // namespace
@@ -112,6 +120,7 @@ void RemoveTemporary(const std::filesystem::path& path) {
 }
 
 void EndLeftovers() {
+  TEnding counted;
   std::vector<pid_t> groups;
   std::vector<std::filesystem::path> temporaries;
   {
