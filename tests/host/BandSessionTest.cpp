@@ -96,8 +96,8 @@ TEST(BandSession, ADropDownButtonOpensItsMenuAndTheNamedEntryIsPicked) {
 // the dialog; "Add all values" sends, without a dialog, the field's value or
 // every option of a list, one collected value each; "Unbind field" takes the
 // mark off a field "Bind field" marked, and tells the manager nothing. A file
-// field is no field of a profile: each command that works on one says so and
-// opens no dialog.
+// field is no field of a profile: each command that would fill or describe one
+// says so and opens no dialog.
 class AddToProfileFieldTest : public TBrowseSessionTest {};
 
 TEST_P(AddToProfileFieldTest, EachCommandReachesTheManager) {
@@ -154,6 +154,9 @@ TEST_P(AddToProfileFieldTest, EachCommandReachesTheManager) {
       {"Add all values on a file field",
        onFileField + "\"Add to profile field\" \"Add all values\"\nshow\n", refused,
        R"("Nickname":["countess"])", 0, "dialog ProfileBindFieldForm"},
+      // Taking a mark off asks nothing of the field: no word about file fields.
+      {"Unbind field on a file field", onFileField + "\"Unbind field\"\nshow\n",
+       {"action Unbind field"}, R"("Nickname":["countess"])", 0, "Cannot bind this field!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
