@@ -180,6 +180,8 @@ TEST_P(BrowseSessionTest, AFormSubmittedByTheUserIsStoredThroughTheDialog) {
 TEST_P(BrowseSessionTest, SaveFormsStoresThePageAsOneCard) {
   const std::string kSave = "action \"Save forms\"\n";
   const std::string kSeveral = "There are more than one form on the page.";
+  // A page's only form is its active one; of several forms none is.
+  const std::string kActive = R"("active": true)";
   struct Case {
     const char* name;
     const char* page;
@@ -210,7 +212,7 @@ TEST_P(BrowseSessionTest, SaveFormsStoresThePageAsOneCard) {
        {},
        {"Both"},
        {"ada@example.org", "pelmora"},
-       {},
+       {kActive},
        {"/record?", "name=Both"}},
       {"two forms, no form picked",
        "two-forms.html",
@@ -220,7 +222,7 @@ TEST_P(BrowseSessionTest, SaveFormsStoresThePageAsOneCard) {
        {},
        {"Both"},
        {"ada@example.org"},
-       {},
+       {kActive},
        {}},
       {"the name of a stored card",
        "register.html",
@@ -229,7 +231,7 @@ TEST_P(BrowseSessionTest, SaveFormsStoresThePageAsOneCard) {
        {"dialog PMStoreDialog closed: OK"},
        {kSeveral, "not saved"},
        {"Stored"},
-       {"Grace"},
+       {"Grace", kActive},
        {"Ada"},
        {},
        true},
@@ -242,7 +244,7 @@ TEST_P(BrowseSessionTest, SaveFormsStoresThePageAsOneCard) {
        {"dialog PMStoreDialog closed: OK"},
        {"not saved"},
        {"Stored"},
-       {"Grace"},
+       {"Grace", kActive},
        {"Ada"},
        {},
        true,
