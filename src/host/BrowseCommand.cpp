@@ -61,8 +61,8 @@ constexpr const char* kConsoleHelp =
     "action NAME [ENTRY] (click the band's button of that caption), answer ... (press a button, "
     "choose an item or type into a control of the dialog shown), show (the page's "
     "forms as `pelmora scan` prints them, then the dialogs and notices on screen; on the "
-    "desktop each shown control's place), windows, window N, activate N, say TEXT, sleep MS, help, "
-    "quit. Words with blanks go in "
+    "desktop each shown control's place), windows, window N, activate N, close [N], say TEXT, "
+    "sleep MS, help, quit. Words with blanks go in "
     "double quotes.";
 
 // Prints the text's lines, if any.

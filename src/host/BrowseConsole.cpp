@@ -1,5 +1,6 @@
 #include "host/BrowseConsole.h"
 
+#include <algorithm>
 #include <sstream>
 #include <thread>
 
@@ -159,6 +160,19 @@ void TBrowseConsole::AddSessionCommands() {
                  ReportActivation(window, window.Number() == number);
                });
                session.Output().Line("window " + std::to_string(number) + " activated");
+             });
+  AddCommand("close", "close [N]",
+             "close window N (the current window when no N is given) as the user closes it: a "
+             "dialog that waits there is closed as Cancel; the newest window left becomes the "
+             "current one",
+             0, [&session](const Words& a) {
+               int number = a.empty() ? session.CurrentNumber() : ParseNumber(a[0], "a window");
+               auto open = session.WindowNumbers();
+               if (std::find(open.begin(), open.end(), number) == open.end())
+                 throw CommandError(number == 0 ? std::string("no window is open")
+                                                : "no window " + std::to_string(number));
+               session.CloseWindow(number);
+               session.Output().Line("window " + std::to_string(number) + " closed");
              });
   AddCommand("say", "say TEXT...", "print a line (scripts tell their steps)", 0,
              [&session](const Words& a) {

@@ -98,6 +98,11 @@ void TBrowseSession::SelectWindow(int number) {
   current_ = number;
 }
 
+int TBrowseSession::CurrentNumber() {
+  std::lock_guard lock(mutex_);
+  return current_;
+}
+
 std::vector<int> TBrowseSession::WindowNumbers() {
   std::lock_guard lock(mutex_);
   std::vector<int> numbers;

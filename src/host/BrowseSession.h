@@ -55,6 +55,8 @@ class TBrowseSession {
   // Opens a window, makes it current, and loads `url` there unless empty.
   void OpenWindow(const std::u16string& url);
   void SelectWindow(int number);
+  // The current window's number; 0 when no window is open.
+  int CurrentNumber();
   std::vector<int> WindowNumbers();
   // Closes the window: its dialogs that wait are closed as Cancel first,
   // then its helpers and bands go. Nothing happens when it is gone already.

@@ -59,7 +59,12 @@ void TManagerService::Store(std::int64_t kind, const std::string& key, const std
   vault_.db().Transaction([&] {
     // A record stored without asking the user (on submit) comes without a
     // name: it gets the one the store dialog would have suggested.
-    records_.Save(kind, key, name.empty() ? UnusedName(key) : name, url, data, structure);
+    const std::string stored = name.empty() ? UnusedName(key) : name;
+    // A record saved under a stored one's name is a new record in its place:
+    // the old one goes with its defaults and note. Both in one transaction,
+    // so a save that fails keeps the old record.
+    records_.Remove(key, stored);
+    records_.Save(kind, key, stored, url, data, structure);
   });
   Changed();
 }

@@ -95,17 +95,24 @@ TEST(BandSession, ADropDownButtonOpensItsMenuAndTheNamedEntryIsPicked) {
 // "Add value" send the field's name or value for the profile field chosen in
 // the dialog; "Add all values" sends, without a dialog, the field's value or
 // every option of a list, one collected value each; "Unbind field" takes the
-// mark off a field "Bind field" marked, and tells the manager nothing.
+// mark off a field "Bind field" marked, and tells the manager nothing. A file
+// field is no field of a profile: each command that would fill or describe one
+// says so and opens no dialog.
 class AddToProfileFieldTest : public TBrowseSessionTest {};
 
 TEST_P(AddToProfileFieldTest, EachCommandReachesTheManager) {
   const std::string registerPage = "go " + TBrowseSessionFixture::Page("register.html") + "\n";
+  // The title typed, then the file field focused, then the band's button.
+  const std::string onFileField = "go " + TBrowseSessionFixture::Page("upload.html") +
+                                  "\ntype name=title Report\nfocus name=attachment\naction ";
+  const std::vector<std::string> refused = {"Cannot bind this field!"};
   struct Case {
     const char* name;
     std::string script;
     std::vector<std::string> output;  // what the session shows
     const char* stored;               // what the vault then holds
     std::int64_t collected;
+    const char* notShown = nullptr;  // what the session must not show
   } cases[] = {
       {"Add synonim",
        AddToNick("Add synonim"),
@@ -137,6 +144,19 @@ TEST_P(AddToProfileFieldTest, EachCommandReachesTheManager) {
         "name=\"nick\" value=\"countess\"\n"},
        R"("Nickname":["countess"])",
        0},
+      {"Bind field on a file field", onFileField + "\"Bind field\"\nshow\n", refused,
+       R"("Nickname":["countess"])", 0, "dialog ProfileBindFieldForm"},
+      {"Add synonim on a file field",
+       onFileField + "\"Add to profile field\" \"Add synonim\"\nshow\n", refused,
+       R"("synonyms":{})", 0, "dialog ProfileBindFieldForm"},
+      {"Add value on a file field", onFileField + "\"Add to profile field\" \"Add value\"\nshow\n",
+       refused, R"("Nickname":["countess"])", 0, "dialog ProfileBindFieldForm"},
+      {"Add all values on a file field",
+       onFileField + "\"Add to profile field\" \"Add all values\"\nshow\n", refused,
+       R"("Nickname":["countess"])", 0, "dialog ProfileBindFieldForm"},
+      // Taking a mark off asks nothing of the field: no word about file fields.
+      {"Unbind field on a file field", onFileField + "\"Unbind field\"\nshow\n",
+       {"action Unbind field"}, R"("Nickname":["countess"])", 0, "Cannot bind this field!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,6 +166,9 @@ TEST_P(AddToProfileFieldTest, EachCommandReachesTheManager) {
     RunResult run = session.Browse(c.script);
     ASSERT_EQ(run.exitCode, 0) << run.out;
     for (const std::string& shown : c.output) EXPECT_TRUE(Has(run.out, shown)) << run.out;
+    if (c.notShown) {
+      EXPECT_FALSE(Has(run.out, c.notShown)) << run.out;
+    }
     EXPECT_TRUE(Has(session.ExportedVault(), c.stored)) << session.ExportedVault();
     EXPECT_EQ(session.CollectedValueCount(), c.collected);
   }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,8 +56,7 @@ void Require(const RunResult& run, const char* what) {
 }  // namespace
 
 void TBrowseSessionTest::SetUp() {
-  if (auto missing = host::EngineMissing(*host::EngineKindFromName(GetParam()));
-      !missing.empty())
+  if (auto missing = host::EngineMissing(*host::EngineKindFromName(GetParam())); !missing.empty())
     GTEST_SKIP() << missing;
 }
 
@@ -80,6 +80,12 @@ TBrowseSessionFixture::TBrowseSessionFixture(std::string engine, std::string pre
   std::ofstream(client) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" +
                                (dir_.path() / "mail.log").string() + "'\n";
   ::chmod(client.c_str(), 0700);
+  // The user's browser, as the manager opens its interface in it: it notes
+  // the page it is handed.
+  const auto browser = dir_.path() / "bin" / "open-url";
+  std::ofstream(browser) << "#!/bin/sh\ncat \"$1\" >> '" + (dir_.path() / "opened.log").string() +
+                                "'\n";
+  ::chmod(browser.c_str(), 0700);
 }
 
 TBrowseSessionFixture::~TBrowseSessionFixture() {
@@ -184,12 +190,49 @@ std::vector<std::string> TBrowseSessionFixture::StoredCardNames(const std::strin
   return names;
 }
 
+std::string TBrowseSessionFixture::StoredCard(const std::string& page, const std::string& name) {
+  nlohmann::json vault = nlohmann::json::parse(ExportedVault());
+  for (const auto& record : vault.at("records")) {
+    if (record.at("kind").get<std::string>() != "form" ||
+        record.at("key").get<std::string>() != page || record.at("name").get<std::string>() != name)
+      continue;
+    const std::string base64 = record.at("data").get<std::string>();
+    std::string bytes(base64.size(), '\0');
+    std::size_t length = 0;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(),
+                          base64.data(), base64.size(), nullptr, &length, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0)
+      throw std::runtime_error("the exported card is not base64");
+    bytes.resize(length);
+    RunResult decoded =
+        RunProgram(PELMORA_PROGRAM, {"stream", "decode", "--kind", "formset"}, {}, bytes);
+    Require(decoded, "stream decode");
+    return decoded.out;
+  }
+  return {};
+}
+
+std::vector<std::string> TBrowseSessionFixture::OpenedManager() {
+  // The opener is handed a page that leads on to the address.
+  const std::string lead = "content=\"0;url=";
+  std::ifstream log(dir_.path() / "opened.log");
+  std::vector<std::string> addresses;
+  for (std::string line; std::getline(log, line);) {
+    auto at = line.find(lead);
+    if (at == std::string::npos) continue;
+    at += lead.size();
+    addresses.push_back(line.substr(at, line.find('"', at) - at));
+  }
+  return addresses;
+}
+
 void TBrowseSessionFixture::Lock() { Require(Manager({"lock"}), "lock"); }
 
 void TBrowseSessionFixture::StartManager(bool unlocked) {
   std::vector<std::string> args = {kManager, "--vault", vault_, "--socket", socket_, "serve"};
   if (unlocked) args.insert(args.end(), {"--unlock", "--password-file", password_});
-  manager_ = SpawnProgram(args);
+  manager_ =
+      SpawnProgram(args, {}, {"PELMORA_URL_OPENER=" + (dir_.path() / "bin" / "open-url").string()});
   for (int i = 0; i < 400 && !std::filesystem::exists(socket_); ++i)
     std::this_thread::sleep_for(25ms);
 }

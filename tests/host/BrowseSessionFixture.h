@@ -64,6 +64,12 @@ class TBrowseSessionFixture {
   void Lock();
   // The names of the form cards stored under the page key `page`.
   std::vector<std::string> StoredCardNames(const std::string& page);
+  // The form card `name` stored under the page key `page` as `pelmora
+  // stream decode --kind formset` prints it; empty when there is none.
+  std::string StoredCard(const std::string& page, const std::string& name);
+  // The addresses of its interface that the manager opened in the user's
+  // browser (OpenManager), oldest first.
+  std::vector<std::string> OpenedManager();
   pid_t ManagerPid() const { return manager_; }
 
   // The arguments of `pelmora browse` for this registry and manager.
@@ -119,7 +125,7 @@ class TBrowseSessionTest : public ::testing::TestWithParam<std::string> {
   void SetUp() override;
 };
 
-#define PELMORA_SESSIONS_ON_EVERY_ENGINE(Suite)                                               \
+#define PELMORA_SESSIONS_ON_EVERY_ENGINE(Suite)                                                \
   INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values("native", "chromium", "firefox"), \
                            [](const auto& info) { return info.param; })
 

@@ -173,6 +173,150 @@ TEST_P(BrowseSessionTest, AFormSubmittedByTheUserIsStoredThroughTheDialog) {
   EXPECT_TRUE(Has(run.out, R"(name="first_name" value="Grace")")) << run.out;
 }
 
+// "Save forms" stores all of a page's forms as one card, under the name
+// given in the store dialog; a card of that name is replaced. A page of
+// several forms then asks whether to pick the form to submit in the
+// manager, and "Yes" opens the manager at the new card.
+TEST_P(BrowseSessionTest, SaveFormsStoresThePageAsOneCard) {
+  const std::string kSave = "action \"Save forms\"\n";
+  const std::string kSeveral = "There are more than one form on the page.";
+  // A page's only form is its active one; of several forms none is.
+  const std::string kActive = R"("active": true)";
+  struct Case {
+    const char* name;
+    const char* page;
+    std::string steps;  // after the page has loaded
+    std::vector<std::string> shown;
+    std::vector<std::string> notShown;
+    std::vector<std::string> cards;      // stored under the page's key afterwards
+    std::vector<std::string> cardHolds;  // the first of them
+    std::vector<std::string> cardLacks;
+    std::vector<std::string> opened;  // in the address the manager was opened at
+    bool storedBefore = false;        // "Stored" holds first_name "Ada" already
+    bool defaultForAll = true;        // the stored card is every profile's default
+  } cases[] = {
+      {"a page without forms",
+       "welcome.html",
+       kSave + "show\n",
+       {"There are not forms on the page!"},
+       {"PMStoreDialog", kSeveral},
+       {},
+       {},
+       {},
+       {}},
+      {"two forms, the manager asked to open",
+       "two-forms.html",
+       "type name=email ada@example.org\ntype name=query pelmora\n" + kSave +
+           "answer type FormSetNameEdit \"Both\"\nanswer click Button1\nanswer Yes\n",
+       {"dialog PMStoreDialog closed: OK", kSeveral, "message answered Yes"},
+       {},
+       {"Both"},
+       {"ada@example.org", "pelmora"},
+       {kActive},
+       {"/record?", "name=Both"}},
+      {"two forms, no form picked",
+       "two-forms.html",
+       "type name=email ada@example.org\n" + kSave +
+           "answer type FormSetNameEdit \"Both\"\nanswer click Button1\nanswer No\n",
+       {kSeveral, "message answered No"},
+       {},
+       {"Both"},
+       {"ada@example.org"},
+       {kActive},
+       {}},
+      {"the name of a stored card",
+       "register.html",
+       "type name=first_name Grace\n" + kSave +
+           "answer type FormSetNameEdit \"Stored\"\nanswer click Button1\n",
+       {"dialog PMStoreDialog closed: OK"},
+       {kSeveral, "not saved"},
+       {"Stored"},
+       {"Grace", kActive},
+       {"Ada"},
+       {},
+       true},
+      // The card that takes the name is a new one: the old one's default goes with it.
+      {"the name of a stored card, made no default",
+       "register.html",
+       "type name=first_name Grace\n" + kSave +
+           "answer type FormSetNameEdit \"Stored\"\nanswer click NoneRadioButton\n"
+           "answer click Button1\n",
+       {"dialog PMStoreDialog closed: OK"},
+       {"not saved"},
+       {"Stored"},
+       {"Grace", kActive},
+       {"Ada"},
+       {},
+       true,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBrowseSessionFixture session(GetParam());
+    const std::string page = TBrowseSessionFixture::Page(c.page);
+    if (c.storedBefore)
+      session.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"), {{"first_name", "Ada"}});
+    session.StartManager();
+    RunResult run = session.Browse("go " + page + "\n" + c.steps);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    for (const std::string& text : c.shown) EXPECT_TRUE(Has(run.out, text)) << text << run.out;
+    for (const std::string& text : c.notShown) EXPECT_FALSE(Has(run.out, text)) << text << run.out;
+    ASSERT_EQ(session.StoredCardNames(page), c.cards);
+    if (!c.cards.empty()) {
+      const std::string card = session.StoredCard(page, c.cards.front());
+      for (const std::string& text : c.cardHolds) EXPECT_TRUE(Has(card, text)) << text << card;
+      for (const std::string& text : c.cardLacks) EXPECT_FALSE(Has(card, text)) << text << card;
+      EXPECT_EQ(Has(session.ExportedVault(), R"("defaults":["*"])"), c.defaultForAll);
+    }
+    const std::vector<std::string> opened = session.OpenedManager();
+    ASSERT_EQ(opened.size(), c.opened.empty() ? 0u : 1u);
+    for (const std::string& part : c.opened) EXPECT_TRUE(Has(opened[0], part)) << opened[0];
+  }
+}
+
+// Saving under the name of a stored card that does not come through (the
+// manager went, or the vault locked and the login was declined) leaves the
+// stored card as it was, and the user is told when it was not saved.
+TEST_P(BrowseSessionTest, AFailedSaveKeepsTheStoredCardOfThatName) {
+  struct Case {
+    const char* name;
+    std::function<void(TBrowseSessionFixture&)> interrupt;
+    const char* answers;  // after the store dialog's OK
+    const char* told;
+  } cases[] = {
+      {"the manager went", [](TBrowseSessionFixture& session) { session.StopManager(); }, "show\n",
+       "The record was not saved."},
+      {"the vault locked, the login declined",
+       [](TBrowseSessionFixture& session) {
+         RunResult lock = session.ManagerCommand("lock");
+         ASSERT_EQ(lock.exitCode, 0) << lock.err;
+       },
+       "answer click CancelButton\nanswer click Button2\n", "dialog PMStoreDialog closed: Cancel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBrowseSessionFixture session(GetParam());
+    const std::string page = TBrowseSessionFixture::Page("register.html");
+    session.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"), {{"first_name", "Ada"}});
+    session.StartManager();
+    auto live = session.BrowseLive("2");
+    live->Send("go " + page +
+               "\ntype name=first_name Grace\naction \"Save forms\"\n"
+               "answer type FormSetNameEdit \"Stored\"\n");
+    ASSERT_TRUE(live->WaitFor("dialog PMStoreDialog waits"));
+    c.interrupt(session);
+    live->Send("sleep 300\nanswer click Button1\n" + std::string(c.answers) + "say done\n");
+    ASSERT_TRUE(live->WaitFor("done"));
+    RunResult run = live->Finish();
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(Has(run.out, c.told)) << run.out;
+    ASSERT_EQ(session.StoredCardNames(page), std::vector<std::string>{"Stored"});
+    const std::string card = session.StoredCard(page, "Stored");
+    EXPECT_TRUE(Has(card, "Ada")) << card;
+    EXPECT_FALSE(Has(card, "Grace")) << card;
+  }
+}
+
 TEST_P(BrowseSessionTest, EveryFrameIsFilledFromStoredFields) {
   // The page key is the top page's: what a frame holds is stored under it.
   session_.StoreCard(TBrowseSessionFixture::Page("frames.html"),

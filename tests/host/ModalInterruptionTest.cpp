@@ -13,6 +13,10 @@
 namespace pelmora::test {
 namespace {
 
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 // One modal dialog: how it is opened on framed.html, what the session says
 // while it waits, and the answer that cancels it.
 struct TModal {
@@ -21,19 +25,24 @@ struct TModal {
   const char* open;
   const char* waits;
   const char* cancel;
+  const char* ends;   // what the session says when the dialog has gone
+  const char* shown;  // what `show` prints of it while it waits
 };
 
 const TModal kModals[] = {
     {"password prompt of a profile fill", true,
      "action \"Fill form\"\nanswer choose ProfileListBox \"Home\"\nanswer click BitBtn2\n",
-     "dialog EnterPasswordForm waits", "answer click CancelButton\n"},
+     "dialog EnterPasswordForm waits", "answer click CancelButton\n",
+     "dialog EnterPasswordForm closed", "EnterPasswordForm: form"},
     {"bind dialog", false, "focus name=user\naction \"Bind field\"\n",
-     "dialog ProfileBindFieldForm waits", "answer click CancelButton\n"},
+     "dialog ProfileBindFieldForm waits", "answer click CancelButton\n",
+     "dialog ProfileBindFieldForm closed", "ProfileBindFieldForm: form"},
     {"store dialog", false, "action \"Save forms\"\n", "dialog PMStoreDialog waits",
-     "answer click Button2\n"},
+     "answer click Button2\n", "dialog PMStoreDialog closed: Cancel", "PMStoreDialog: form"},
     // Two forms (one in the frame) saved: the question whether to pick one.
     {"message box", false, "action \"Save forms\"\nanswer click Button1\n",
-     "There are more than one form on the page.", "answer No\n"},
+     "message \"There are more than one form on the page.", "answer No\n", "message answered",
+     "message box: There are more than one form on the page."},
 };
 
 using TLive = TBrowseSessionFixture::TLiveSession;
@@ -54,9 +63,8 @@ const TInterruption kInterruptions[] = {
      [](TBrowseSessionFixture&, TLive& live, const TModal&) {
        Send(live, "go " + TBrowseSessionFixture::Page("welcome.html") + "\n");
      }},
-    {"frame load", [](TBrowseSessionFixture&, TLive& live, const TModal&) {
-       Send(live, "click #side\nsleep 200\n");
-     }},
+    {"frame load", [](TBrowseSessionFixture&, TLive& live,
+                      const TModal&) { Send(live, "click #side\nsleep 200\n"); }},
     {"manager quits",
      [](TBrowseSessionFixture& session, TLive& live, const TModal&) {
        session.StopManager();
@@ -68,10 +76,8 @@ const TInterruption kInterruptions[] = {
        ASSERT_EQ(run.exitCode, 0) << run.err;
        Send(live, "sleep 1200\n");
      }},
-    {"another command",
-     [](TBrowseSessionFixture&, TLive& live, const TModal&) {
-       Send(live, "action \"Clear forms\"\nshow\n");
-     }},
+    {"another command", [](TBrowseSessionFixture&, TLive& live,
+                           const TModal&) { Send(live, "action \"Clear forms\"\nshow\n"); }},
     {"window closing", [](TBrowseSessionFixture&, TLive&, const TModal&) {}, true},
 };
 
@@ -99,6 +105,48 @@ TEST_P(ModalInterruptionTest, EveryModalDialogSurvivesEveryInterruption) {
       }
       RunResult run = live->Finish();
       EXPECT_EQ(run.exitCode, 0) << run.out;
+    }
+  }
+}
+
+// Two windows of one session each wait in the same kind of dialog; closing
+// one ends its own dialog only: the other window's dialog still waits and
+// takes its answer.
+TEST_P(ModalInterruptionTest, ClosingOneWindowEndsOnlyItsOwnDialog) {
+  const std::string page = TBrowseSessionFixture::Page("framed.html");
+  struct Case {
+    int closed, kept;
+  } cases[] = {{2, 1}, {1, 2}};
+  for (const TModal& modal : kModals) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(modal.name) + ", window " + std::to_string(c.closed) + " closed");
+      TBrowseSessionFixture session(GetParam());
+      session.Import(R"({"format":"pelmora-vault","version":1,
+        "fields":[{"name":"Nickname","group":"Personal"}],
+        "profiles":[{"name":"Home","active":true,"values":{"Nickname":["countess"]}}]})");
+      session.StartManager(!modal.locked);
+      auto live = session.BrowseLive("2");
+      // Window 2 opens from window 1's link and becomes the current window.
+      live->Send("go " + page + "\nclick #again\n" + modal.open);
+      ASSERT_TRUE(live->WaitFor("window 2: " + std::string(modal.waits)));
+      live->Send("window 1\n" + std::string(modal.open));
+      ASSERT_TRUE(live->WaitFor("window 1: " + std::string(modal.waits)));
+      const std::string closed = "window " + std::to_string(c.closed);
+      const std::string kept = "window " + std::to_string(c.kept);
+      live->Send("close " + std::to_string(c.closed) + "\nwindow " + std::to_string(c.kept) +
+                 "\nshow\nsay answering\n" + modal.cancel + "windows\n");
+      ASSERT_TRUE(live->WaitFor(kept + ": " + modal.ends));
+      RunResult run = live->Finish();
+      EXPECT_EQ(run.exitCode, 0) << run.out;
+      const std::string before = run.out.substr(0, run.out.find("\nanswering"));
+      const std::string after = run.out.substr(before.size());
+      EXPECT_TRUE(Has(before, closed + ": " + modal.ends)) << run.out;
+      EXPECT_TRUE(Has(before, closed + " closed")) << run.out;
+      // Still on screen and still waiting, until its own answer ends it.
+      EXPECT_TRUE(Has(before.substr(before.find("> show")), modal.shown)) << run.out;
+      EXPECT_FALSE(Has(before, kept + ": " + modal.ends)) << run.out;
+      EXPECT_TRUE(Has(after, kept + ": " + modal.ends)) << run.out;
+      EXPECT_FALSE(Has(after, closed + ":")) << run.out;
     }
   }
 }

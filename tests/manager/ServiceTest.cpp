@@ -193,6 +193,27 @@ TEST_F(ServiceTest, FormCardsAreSavedMatchedFetchedAndRemoved) {
   EXPECT_EQ(defaultCard, u"Ann");  // the dropped default went with its card
 }
 
+// A card saved under a stored card's name (compared without case) is a new
+// card in its place: one record under the name as now given, with the new
+// values, and not the default the old one was.
+TEST_F(ServiceTest, ACardSavedUnderAStoredNameTakesItsPlace) {
+  Login();
+  auto before = TextCard(kKey, {{u"user", u"text", u"bob"}});
+  auto after = TextCard(kKey, {{u"user", u"text", u"robert"}});
+  WordBool saved, needLogin;
+  service_->SaveFormCard(kKey, u"Bob", kKey, SetVariant({before}), saved, needLogin);
+  service_->MakeDefault(kKey, u"Bob", u"", WordBool::from(true));
+  service_->SaveFormCard(kKey, u"bob", kKey, SetVariant({after}), saved, needLogin);
+  EXPECT_TRUE(saved);
+  Variant lines;
+  WideString suggested;
+  service_->ListRecords(kKey, lines, suggested);
+  EXPECT_EQ(lines, Variant(Variant::StringArray{u"0=bob"}));
+  Variant fetched;
+  service_->FetchFormSet(kKey, u"Bob", kKey, fetched, needLogin);
+  EXPECT_EQ(SetOf(fetched).Cards, std::vector<TTransitFormCard>{after});
+}
+
 TEST_F(ServiceTest, MatchingWorksWhileLockedWithoutValues) {
   Login();
   WordBool saved, needLogin, found;

@@ -14,8 +14,10 @@ extern char** environ;
 namespace pelmora::test {
 
 // Starts `args[0]`; with an `output` file, its standard output and error go
-// there. Throws when the program cannot start.
-inline pid_t SpawnProgram(std::vector<std::string> args, const std::string& output = {}) {
+// there; `environment` ("NAME=value" each) comes before the test's own.
+// Throws when the program cannot start.
+inline pid_t SpawnProgram(std::vector<std::string> args, const std::string& output = {},
+                          std::vector<std::string> environment = {}) {
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -26,8 +28,12 @@ inline pid_t SpawnProgram(std::vector<std::string> args, const std::string& outp
                                      0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  for (char** entry = environ; *entry; ++entry) envp.push_back(*entry);
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) throw std::runtime_error("cannot start " + args[0]);
   return pid;
