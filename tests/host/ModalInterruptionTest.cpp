@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
+#include <tuple>
 
 #include "host/BrowseSessionFixture.h"
+#include "host/engine/BrowserEngine.h"
 
 namespace pelmora::test {
 namespace {
@@ -21,7 +24,8 @@ bool Has(const std::string& text, const std::string& part) {
 // while it waits, and the answer that cancels it.
 struct TModal {
   const char* name;
-  bool locked;  // the vault is locked while it is open
+  const char* tag;  // the test's name for it
+  bool locked;      // the vault is locked while it is open
   const char* open;
   const char* waits;
   const char* cancel;
@@ -30,20 +34,22 @@ struct TModal {
 };
 
 const TModal kModals[] = {
-    {"password prompt of a profile fill", true,
+    {"password prompt of a profile fill", "password_prompt", true,
      "action \"Fill form\"\nanswer choose ProfileListBox \"Home\"\nanswer click BitBtn2\n",
      "dialog EnterPasswordForm waits", "answer click CancelButton\n",
      "dialog EnterPasswordForm closed", "EnterPasswordForm: form"},
-    {"bind dialog", false, "focus name=user\naction \"Bind field\"\n",
+    {"bind dialog", "bind_dialog", false, "focus name=user\naction \"Bind field\"\n",
      "dialog ProfileBindFieldForm waits", "answer click CancelButton\n",
      "dialog ProfileBindFieldForm closed", "ProfileBindFieldForm: form"},
-    {"store dialog", false, "action \"Save forms\"\n", "dialog PMStoreDialog waits",
+    {"store dialog", "store_dialog", false, "action \"Save forms\"\n", "dialog PMStoreDialog waits",
      "answer click Button2\n", "dialog PMStoreDialog closed: Cancel", "PMStoreDialog: form"},
     // Two forms (one in the frame) saved: the question whether to pick one.
-    {"message box", false, "action \"Save forms\"\nanswer click Button1\n",
+    {"message box", "message_box", false, "action \"Save forms\"\nanswer click Button1\n",
      "message \"There are more than one form on the page.", "answer No\n", "message answered",
      "message box: There are more than one form on the page."},
 };
+
+void PrintTo(const TModal* modal, std::ostream* out) { *out << modal->name; }
 
 using TLive = TBrowseSessionFixture::TLiveSession;
 
@@ -81,31 +87,41 @@ const TInterruption kInterruptions[] = {
     {"window closing", [](TBrowseSessionFixture&, TLive&, const TModal&) {}, true},
 };
 
-class ModalInterruptionTest : public TBrowseSessionTest {};
+// One modal dialog on one engine: each is a test of its own, so that the
+// sessions of a slow browser spread over the run.
+class ModalInterruptionTest
+    : public ::testing::TestWithParam<std::tuple<std::string, const TModal*>> {
+ protected:
+  void SetUp() override {
+    if (auto missing = host::EngineMissing(*host::EngineKindFromName(Engine())); !missing.empty())
+      GTEST_SKIP() << missing;
+  }
+  const std::string& Engine() const { return std::get<0>(GetParam()); }
+  const TModal& Modal() const { return *std::get<1>(GetParam()); }
+};
 
-TEST_P(ModalInterruptionTest, EveryModalDialogSurvivesEveryInterruption) {
+TEST_P(ModalInterruptionTest, SurvivesEveryInterruption) {
   const std::string page = TBrowseSessionFixture::Page("framed.html");
-  for (const TModal& modal : kModals) {
-    for (const TInterruption& interruption : kInterruptions) {
-      SCOPED_TRACE(std::string(modal.name) + " x " + interruption.name);
-      TBrowseSessionFixture session(GetParam());
-      session.Import(R"({"format":"pelmora-vault","version":1,
-        "fields":[{"name":"Nickname","group":"Personal"}],
-        "profiles":[{"name":"Home","active":true,"values":{"Nickname":["countess"]}}]})");
-      session.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"),
-                        {{"user", "ada"}, {"password", "secret", "password"}});
-      session.StartManager(!modal.locked);
-      auto live = session.BrowseLive("2");
-      live->Send("go " + page + "\n" + modal.open);
-      ASSERT_TRUE(live->WaitFor(modal.waits)) << "the dialog never opened";
-      interruption.act(session, *live, modal);
-      if (!interruption.closesWindow) {
-        live->Send(std::string(modal.cancel) + "say survived\nshow\n");
-        EXPECT_TRUE(live->WaitFor("survived"));
-      }
-      RunResult run = live->Finish();
-      EXPECT_EQ(run.exitCode, 0) << run.out;
+  const TModal& modal = Modal();
+  for (const TInterruption& interruption : kInterruptions) {
+    SCOPED_TRACE(std::string(modal.name) + " x " + interruption.name);
+    TBrowseSessionFixture session(Engine());
+    session.Import(R"({"format":"pelmora-vault","version":1,
+      "fields":[{"name":"Nickname","group":"Personal"}],
+      "profiles":[{"name":"Home","active":true,"values":{"Nickname":["countess"]}}]})");
+    session.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"),
+                      {{"user", "ada"}, {"password", "secret", "password"}});
+    session.StartManager(!modal.locked);
+    auto live = session.BrowseLive("2");
+    live->Send("go " + page + "\n" + modal.open);
+    ASSERT_TRUE(live->WaitFor(modal.waits)) << "the dialog never opened";
+    interruption.act(session, *live, modal);
+    if (!interruption.closesWindow) {
+      live->Send(std::string(modal.cancel) + "say survived\nshow\n");
+      EXPECT_TRUE(live->WaitFor("survived"));
     }
+    RunResult run = live->Finish();
+    EXPECT_EQ(run.exitCode, 0) << run.out;
   }
 }
 
@@ -117,41 +133,44 @@ TEST_P(ModalInterruptionTest, ClosingOneWindowEndsOnlyItsOwnDialog) {
   struct Case {
     int closed, kept;
   } cases[] = {{2, 1}, {1, 2}};
-  for (const TModal& modal : kModals) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(modal.name) + ", window " + std::to_string(c.closed) + " closed");
-      TBrowseSessionFixture session(GetParam());
-      session.Import(R"({"format":"pelmora-vault","version":1,
-        "fields":[{"name":"Nickname","group":"Personal"}],
-        "profiles":[{"name":"Home","active":true,"values":{"Nickname":["countess"]}}]})");
-      session.StartManager(!modal.locked);
-      auto live = session.BrowseLive("2");
-      // Window 2 opens from window 1's link and becomes the current window.
-      live->Send("go " + page + "\nclick #again\n" + modal.open);
-      ASSERT_TRUE(live->WaitFor("window 2: " + std::string(modal.waits)));
-      live->Send("window 1\n" + std::string(modal.open));
-      ASSERT_TRUE(live->WaitFor("window 1: " + std::string(modal.waits)));
-      const std::string closed = "window " + std::to_string(c.closed);
-      const std::string kept = "window " + std::to_string(c.kept);
-      live->Send("close " + std::to_string(c.closed) + "\nwindow " + std::to_string(c.kept) +
-                 "\nshow\nsay answering\n" + modal.cancel + "windows\n");
-      ASSERT_TRUE(live->WaitFor(kept + ": " + modal.ends));
-      RunResult run = live->Finish();
-      EXPECT_EQ(run.exitCode, 0) << run.out;
-      const std::string before = run.out.substr(0, run.out.find("\nanswering"));
-      const std::string after = run.out.substr(before.size());
-      EXPECT_TRUE(Has(before, closed + ": " + modal.ends)) << run.out;
-      EXPECT_TRUE(Has(before, closed + " closed")) << run.out;
-      // Still on screen and still waiting, until its own answer ends it.
-      EXPECT_TRUE(Has(before.substr(before.find("> show")), modal.shown)) << run.out;
-      EXPECT_FALSE(Has(before, kept + ": " + modal.ends)) << run.out;
-      EXPECT_TRUE(Has(after, kept + ": " + modal.ends)) << run.out;
-      EXPECT_FALSE(Has(after, closed + ":")) << run.out;
-    }
+  const TModal& modal = Modal();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(modal.name) + ", window " + std::to_string(c.closed) + " closed");
+    TBrowseSessionFixture session(Engine());
+    session.Import(R"({"format":"pelmora-vault","version":1,
+      "fields":[{"name":"Nickname","group":"Personal"}],
+      "profiles":[{"name":"Home","active":true,"values":{"Nickname":["countess"]}}]})");
+    session.StartManager(!modal.locked);
+    auto live = session.BrowseLive("2");
+    // Window 2 opens from window 1's link and becomes the current window.
+    live->Send("go " + page + "\nclick #again\n" + modal.open);
+    ASSERT_TRUE(live->WaitFor("window 2: " + std::string(modal.waits)));
+    live->Send("window 1\n" + std::string(modal.open));
+    ASSERT_TRUE(live->WaitFor("window 1: " + std::string(modal.waits)));
+    const std::string closed = "window " + std::to_string(c.closed);
+    const std::string kept = "window " + std::to_string(c.kept);
+    live->Send("close " + std::to_string(c.closed) + "\nwindow " + std::to_string(c.kept) +
+               "\nshow\nsay answering\n" + modal.cancel + "windows\n");
+    ASSERT_TRUE(live->WaitFor(kept + ": " + modal.ends));
+    RunResult run = live->Finish();
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    const std::string before = run.out.substr(0, run.out.find("\nanswering"));
+    const std::string after = run.out.substr(before.size());
+    EXPECT_TRUE(Has(before, closed + ": " + modal.ends)) << run.out;
+    EXPECT_TRUE(Has(before, closed + " closed")) << run.out;
+    // Still on screen and still waiting, until its own answer ends it.
+    EXPECT_TRUE(Has(before.substr(before.find("> show")), modal.shown)) << run.out;
+    EXPECT_FALSE(Has(before, kept + ": " + modal.ends)) << run.out;
+    EXPECT_TRUE(Has(after, kept + ": " + modal.ends)) << run.out;
+    EXPECT_FALSE(Has(after, closed + ":")) << run.out;
   }
 }
 
-PELMORA_SESSIONS_ON_EVERY_ENGINE(ModalInterruptionTest);
+INSTANTIATE_TEST_SUITE_P(
+    Engines, ModalInterruptionTest,
+    ::testing::Combine(::testing::Values("native", "chromium", "firefox"),
+                       ::testing::Values(&kModals[0], &kModals[1], &kModals[2], &kModals[3])),
+    [](const auto& info) { return std::get<0>(info.param) + "_" + std::get<1>(info.param)->tag; });
 
 }  // namespace
 }  // namespace pelmora::test
