@@ -122,25 +122,6 @@ std::optional<TGeometry> Geometry(unsigned long xid) {
   return TGeometry{*box};
 }
 
-// The window manager's frame edges around a window (_NET_FRAME_EXTENTS:
-// left, right, top, bottom); 0 without a frame.
-int FrameExtent(unsigned long xid, int which) {
-  std::string line = TDesktop::Output("xprop -id " + std::to_string(xid) +
-                                      " _NET_FRAME_EXTENTS 2>/dev/null");
-  auto at = line.find('=');
-  if (at == std::string::npos) return 0;
-  std::istringstream numbers(line.substr(at + 1));
-  int value = 0;
-  char comma;
-  for (int i = 0; i <= which; ++i) {
-    if (i > 0) numbers >> comma;
-    if (!(numbers >> value)) return 0;
-  }
-  return value;
-}
-int FrameLeft(unsigned long xid) { return FrameExtent(xid, 0); }
-int FrameTop(unsigned long xid) { return FrameExtent(xid, 2); }
-
 std::vector<unsigned long> Windows(const std::string& search) {
   std::vector<unsigned long> found;
   std::istringstream lines(TDesktop::Output("xdotool search " + search + " 2>/dev/null"));
@@ -287,20 +268,16 @@ TEST_P(DesktopSessionOnBrowser, TheBarIsDockedAndTheUserFillsThePageFromTheChoos
   TGeometry browser;
   std::string bars;
   ASSERT_TRUE(Eventually([&] {
-    auto place = Geometry(browserWindow);
+    // The window as the user sees it: Firefox has the window manager's
+    // title bar, Chromium draws its own. The bar stands above it all.
+    auto place = TDesktop::FrameBox(browserWindow);
     if (!place) return false;
-    browser = *place;
+    browser = TGeometry{*place};
     bars.clear();
     for (unsigned long xid : Windows("--onlyvisible --pid " + std::to_string(session.Pid()))) {
       auto g = Geometry(xid);
-      // Above the window, or above the window manager's frame around it.
-      // Still open: on Firefox, which has the window manager's title bar
-      // (Chromium draws its own), the bar stands on the window's own top
-      // edge, over that title bar.
-      bool aboveFrame = g && g->x == browser.x - FrameLeft(browserWindow) &&
-                        g->y + g->height == browser.y - FrameTop(browserWindow);
-      bool aboveWindow = g && g->x == browser.x && g->y + g->height == browser.y;
-      if ((aboveFrame || aboveWindow) && g->height < 40) bar = xid;
+      bool aboveFrame = g && g->x == browser.x && g->y + g->height == browser.y;
+      if (aboveFrame && g->height < 40) bar = xid;
       if (g && g->height < 40) bars += " " + std::to_string(g->x) + "," + std::to_string(g->y);
     }
     return bar != 0;

@@ -84,12 +84,14 @@ unsigned long TGtkPresenter::BrowserXid(win::HWND window) const {
 void TGtkPresenter::Dock(TShown& shown, TBrowser& browser) {
   Gtk::Window& window = shown.View->Window();
   SetTransientFor(window, browser.Xid);
-  TRect bounds;
-  if (!XWindowBounds(browser.Xid, bounds)) return;
+  // The window as the user sees it: the bar clears the window manager's
+  // title bar too, not only the browser's own window.
+  TRect frame;
+  if (!XFrameBounds(browser.Xid, frame)) return;
   int height = window.get_height() > 0 ? window.get_height() : shown.Height;
-  TDockPlan plan = PlanDocking(bounds, height, ScreenRect(), XWindowMaximized(browser.Xid));
+  TDockPlan plan = PlanDocking(frame, height, ScreenRect(), XWindowMaximized(browser.Xid));
   ReserveTopStrip(window, plan.Reserve ? std::optional<TRect>(TRect{plan.Bar.X, plan.Bar.Y,
-                                                                     bounds.Width, height})
+                                                                     frame.Width, height})
                                        : std::nullopt);
   if (plan.Reserve != shown.Panel) {
     shown.Panel = plan.Reserve;
