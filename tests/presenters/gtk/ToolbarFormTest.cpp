@@ -213,13 +213,15 @@ TEST_P(GtkToolbarDocking, BarOfAWindowAtTheScreensTopGetsRoomMadeAboveIt) {
   std::vector<TRect> asked;
   presenter->BindBrowserWindow(root, xid, [&](const TRect& to) {
     // As the host has the browser do it: off the GTK thread. The frame
-    // goes to the rectangle, the window inside it.
+    // goes to the rectangle, the window inside it. The move is waited for;
+    // the size is not, since a stand-in without border keeps its size (and
+    // xdotool would wait for it in vain).
     loop.Post([&, to] {
       asked.push_back(to);
       TRect frame, own;
       if (!Frame(xid, frame) || !presenter->WindowBounds(root, own)) return;
       desktop->Run("xdotool windowmove --sync " + std::to_string(xid) + " " +
-                   std::to_string(to.Left) + " " + std::to_string(to.Top) + " windowsize --sync " +
+                   std::to_string(to.Left) + " " + std::to_string(to.Top) + " windowsize " +
                    std::to_string(xid) + " " + std::to_string(to.Width - frame.Width + own.Width) +
                    " " + std::to_string(to.Height - frame.Height + own.Height));
       presenter->BrowserMoved(root);
