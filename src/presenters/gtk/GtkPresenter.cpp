@@ -279,6 +279,9 @@ bool TGtkPresenter::WindowBounds(win::HWND window, TRect& bounds) {
   win::HWND parent = win::GetParentWindow(window);
   thread_.Invoke([&] {
     if (auto at = browsers_.find(window); at != browsers_.end()) {
+      // The browser's own window, inside any frame: a dialog placed by it
+      // (the fill chooser at its top right corner) leaves the window
+      // manager's title bar and its buttons free.
       known = XWindowBounds(at->second.Xid, bounds);
       return;
     }
