@@ -105,19 +105,19 @@ void TDesktopWindows::Attach(TSessionWindow& window) {
     // Asked on the GTK thread; the browser is moved on the window's thread.
     auto move = place->Move;
     bool framed = place->FramedBounds;
-    presenter_.BindBrowserWindow(handle, xid, [this, &window, move, number, xid,
-                                               framed](const forms::TRect& room) {
-      // The room is where the frame goes; a browser that places its own
-      // window is asked for the window inside that frame.
-      forms::TRect to = framed ? room : WindowInFrame(xid, room);
-      window.Post([this, move, number, to] {
-        try {
-          move({to.Left, to.Top, to.Width, to.Height});
-        } catch (const std::exception& error) {
-          report_(number + " could not make room for its bar: " + error.what());
-        }
-      });
-    });
+    presenter_.BindBrowserWindow(
+        handle, xid, [this, &window, move, number, xid, framed](const forms::TRect& room) {
+          // The room is where the frame goes; a browser that places its own
+          // window is asked for the window inside that frame.
+          forms::TRect to = framed ? room : WindowInFrame(xid, room);
+          window.Post([this, move, number, to] {
+            try {
+              move({to.Left, to.Top, to.Width, to.Height});
+            } catch (const std::exception& error) {
+              report_(number + " could not make room for its bar: " + error.what());
+            }
+          });
+        });
     {
       std::lock_guard lock(lock_);
       placed_.insert({xid, {&window, handle, window.Shown()}});

@@ -90,8 +90,8 @@ void TGtkPresenter::Dock(TShown& shown, TBrowser& browser) {
   if (!XFrameBounds(browser.Xid, frame)) return;
   int height = window.get_height() > 0 ? window.get_height() : shown.Height;
   TDockPlan plan = PlanDocking(frame, height, ScreenRect(), XWindowMaximized(browser.Xid));
-  ReserveTopStrip(window, plan.Reserve ? std::optional<TRect>(TRect{plan.Bar.X, plan.Bar.Y,
-                                                                     frame.Width, height})
+  ReserveTopStrip(window, plan.Reserve ? std::optional<TRect>(
+                                             TRect{plan.Bar.X, plan.Bar.Y, frame.Width, height})
                                        : std::nullopt);
   if (plan.Reserve != shown.Panel) {
     shown.Panel = plan.Reserve;

@@ -166,8 +166,7 @@ std::optional<TWindowBox> TDesktop::FrameBox(unsigned long xid) {
   auto box = WindowBox(xid);
   if (!box) return std::nullopt;
   // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
-  std::string line =
-      Output("xprop -id " + std::to_string(xid) + " _NET_FRAME_EXTENTS 2>/dev/null");
+  std::string line = Output("xprop -id " + std::to_string(xid) + " _NET_FRAME_EXTENTS 2>/dev/null");
   auto at = line.find('=');
   if (at == std::string::npos) return box;
   std::istringstream numbers(line.substr(at + 1));

@@ -77,8 +77,8 @@ TEST_F(WindowWatcherTest, FindsTheProcesssWindowByItsRectangle) {
 
 TEST_F(WindowWatcherTest, FrameEdgesAreTheOnesTheWindowManagerDrew) {
   x11::TXConnection connection;
-  for (auto style : {TFormBorderStyle::bsSizeable, TFormBorderStyle::bsDialog,
-                     TFormBorderStyle::bsNone}) {
+  for (auto style :
+       {TFormBorderStyle::bsSizeable, TFormBorderStyle::bsDialog, TFormBorderStyle::bsNone}) {
     SCOPED_TRACE(static_cast<int>(style));
     TForm form("FramedWindow");
     form.SetBorderStyle(style);
