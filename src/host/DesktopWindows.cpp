@@ -4,6 +4,7 @@
 
 #include "host/WindowActivation.h"
 #include "presenters/x11/BrowserWindowFind.h"
+#include "presenters/x11/WindowFrame.h"
 
 namespace pelmora::host {
 
@@ -38,6 +39,18 @@ class TSharedPresenter final : public ISessionDisplay {
  private:
   gtk::TGtkPresenter& shared_;
 };
+
+// Where the window goes inside its frame once the frame has the
+// rectangle, by the frame's edges as they are now.
+forms::TRect WindowInFrame(x11::TXid xid, const forms::TRect& frame) {
+  try {
+    x11::TXConnection connection;
+    if (auto edges = x11::FrameEdgesOf(connection.Get(), xid)) return x11::Unframed(frame, *edges);
+  } catch (const std::exception&) {
+    // The display is going: the move fails or does nothing then.
+  }
+  return frame;
+}
 
 }  // namespace
 
@@ -92,25 +105,19 @@ void TDesktopWindows::Attach(TSessionWindow& window) {
     // Asked on the GTK thread; the browser is moved on the window's thread.
     auto move = place->Move;
     bool framed = place->FramedBounds;
-    presenter_.BindBrowserWindow(handle, xid, [this, &window, move, number, xid,
-                                               framed](const forms::TRect& room) {
-      forms::TRect to = room;
-      if (framed) {
-        try {
-          x11::TXConnection frames;
-          to = x11::FramedRect(frames, xid, room);
-        } catch (const std::exception&) {
-          // The display is going: the move below fails or does nothing.
-        }
-      }
-      window.Post([this, move, number, to] {
-        try {
-          move({to.Left, to.Top, to.Width, to.Height});
-        } catch (const std::exception& error) {
-          report_(number + " could not make room for its bar: " + error.what());
-        }
-      });
-    });
+    presenter_.BindBrowserWindow(
+        handle, xid, [this, &window, move, number, xid, framed](const forms::TRect& room) {
+          // The room is where the frame goes; a browser that places its own
+          // window is asked for the window inside that frame.
+          forms::TRect to = framed ? room : WindowInFrame(xid, room);
+          window.Post([this, move, number, to] {
+            try {
+              move({to.Left, to.Top, to.Width, to.Height});
+            } catch (const std::exception& error) {
+              report_(number + " could not make room for its bar: " + error.what());
+            }
+          });
+        });
     {
       std::lock_guard lock(lock_);
       placed_.insert({xid, {&window, handle, window.Shown()}});

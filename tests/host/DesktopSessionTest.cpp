@@ -122,25 +122,6 @@ std::optional<TGeometry> Geometry(unsigned long xid) {
   return TGeometry{*box};
 }
 
-// The window manager's frame edges around a window (_NET_FRAME_EXTENTS:
-// left, right, top, bottom); 0 without a frame.
-int FrameExtent(unsigned long xid, int which) {
-  std::string line = TDesktop::Output("xprop -id " + std::to_string(xid) +
-                                      " _NET_FRAME_EXTENTS 2>/dev/null");
-  auto at = line.find('=');
-  if (at == std::string::npos) return 0;
-  std::istringstream numbers(line.substr(at + 1));
-  int value = 0;
-  char comma;
-  for (int i = 0; i <= which; ++i) {
-    if (i > 0) numbers >> comma;
-    if (!(numbers >> value)) return 0;
-  }
-  return value;
-}
-int FrameLeft(unsigned long xid) { return FrameExtent(xid, 0); }
-int FrameTop(unsigned long xid) { return FrameExtent(xid, 2); }
-
 std::vector<unsigned long> Windows(const std::string& search) {
   std::vector<unsigned long> found;
   std::istringstream lines(TDesktop::Output("xdotool search " + search + " 2>/dev/null"));
@@ -287,20 +268,16 @@ TEST_P(DesktopSessionOnBrowser, TheBarIsDockedAndTheUserFillsThePageFromTheChoos
   TGeometry browser;
   std::string bars;
   ASSERT_TRUE(Eventually([&] {
-    auto place = Geometry(browserWindow);
+    // The window as the user sees it: Firefox has the window manager's
+    // title bar, Chromium draws its own. The bar stands above it all.
+    auto place = TDesktop::FrameBox(browserWindow);
     if (!place) return false;
-    browser = *place;
+    browser = TGeometry{*place};
     bars.clear();
     for (unsigned long xid : Windows("--onlyvisible --pid " + std::to_string(session.Pid()))) {
       auto g = Geometry(xid);
-      // Above the window, or above the window manager's frame around it.
-      // Still open: on Firefox, which has the window manager's title bar
-      // (Chromium draws its own), the bar stands on the window's own top
-      // edge, over that title bar.
-      bool aboveFrame = g && g->x == browser.x - FrameLeft(browserWindow) &&
-                        g->y + g->height == browser.y - FrameTop(browserWindow);
-      bool aboveWindow = g && g->x == browser.x && g->y + g->height == browser.y;
-      if ((aboveFrame || aboveWindow) && g->height < 40) bar = xid;
+      bool aboveFrame = g && g->x == browser.x && g->y + g->height == browser.y;
+      if (aboveFrame && g->height < 40) bar = xid;
       if (g && g->height < 40) bars += " " + std::to_string(g->x) + "," + std::to_string(g->y);
     }
     return bar != 0;
@@ -449,12 +426,12 @@ TEST_F(DesktopSessionTest, ASignalEndsTheSessionAndADialogWaitingInIt) {
   std::filesystem::remove_all(work);
 }
 
-bool Intersect(const TGeometry& a, const TGeometry& b) {
+bool Intersect(const TWindowBox& a, const TWindowBox& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
          b.y < a.y + a.height;
 }
 
-TEST_F(DesktopSessionTest, TheBarCoversNothingOfAWindowAtTheTopOrMaximized) {
+TEST_P(DesktopSessionOnBrowser, TheBarCoversNothingOfAWindowAtTheTopOrMaximized) {
   TBrowseSessionFixture fixture;
   fixture.StartManager();
   std::filesystem::path work =
@@ -462,17 +439,16 @@ TEST_F(DesktopSessionTest, TheBarCoversNothingOfAWindowAtTheTopOrMaximized) {
   std::filesystem::create_directories(work);
   std::vector<std::string> args = {PELMORA_PROGRAM};
   for (const auto& arg : fixture.BrowseArguments("5")) args.push_back(arg);
-  args.insert(args.end(), {"--presenter", "gtk", "--engine", "chromium",
+  args.insert(args.end(), {"--presenter", "gtk", "--engine", GetParam(),
                            std::string(PELMORA_SOURCE_DIR) + "/data/demo/site/login.html"});
   TChild session(args, work / "session.out", true);
   ASSERT_TRUE(session.WaitFor("window 1 is on the desktop: X window ", 60s)) << session.Output();
-  std::string out = session.Output();
-  unsigned long chromium =
-      std::stoul(out.substr(out.find("X window ") + std::string("X window ").size()));
+  unsigned long browserWindow = FoundWindow(session.Output(), 1);
   std::string where;
-  // The bar and the browser window side by side, the bar within the screen.
+  // The bar and the browser window as the user sees it (the window
+  // manager's title bar included) side by side, the bar within the screen.
   auto clear = [&](bool maximized) {
-    auto browser = Geometry(chromium);
+    auto browser = TDesktop::FrameBox(browserWindow);
     auto bars = Windows("--onlyvisible --name '^Pelmora Bar$'");
     if (!browser || bars.size() != 1) return false;
     auto bar = Geometry(bars.front());
@@ -487,18 +463,21 @@ TEST_F(DesktopSessionTest, TheBarCoversNothingOfAWindowAtTheTopOrMaximized) {
   std::filesystem::path shots =
       std::filesystem::path(PELMORA_BINARY_DIR) / "tests" / "presenters" / "gtk" / "screenshots";
 
-  // At the screen's top edge: the browser window is moved down for the bar.
-  desktop_->Run("xdotool windowsize --sync " + std::to_string(chromium) + " 1000 600");
-  desktop_->Run("xdotool windowmove --sync " + std::to_string(chromium) + " 100 0");
+  // At the screen's top edge: the browser window is moved down for the bar
+  // (Firefox starts maximized: it is made a plain window first).
+  desktop_->Run("wmctrl -i -r " + std::to_string(browserWindow) +
+                " -b remove,maximized_vert,maximized_horz");
+  desktop_->Run("xdotool windowsize --sync " + std::to_string(browserWindow) + " 1000 600");
+  desktop_->Run("xdotool windowmove --sync " + std::to_string(browserWindow) + " 100 0");
   EXPECT_TRUE(Eventually([&] { return clear(false); }, 20s)) << where << "\n" << session.Output();
-  desktop_->Screenshot(0, shots / "pelmora-bar-browser-at-top.png");
+  desktop_->Screenshot(0, shots / Shot("pelmora-bar-browser-at-top"));
 
   // Maximized: the bar takes a strip the window manager keeps free.
-  ASSERT_EQ(desktop_->Run("wmctrl -i -r " + std::to_string(chromium) +
+  ASSERT_EQ(desktop_->Run("wmctrl -i -r " + std::to_string(browserWindow) +
                           " -b add,maximized_vert,maximized_horz"),
             0);
   EXPECT_TRUE(Eventually([&] { return clear(true); }, 20s)) << where << "\n" << session.Output();
-  desktop_->Screenshot(0, shots / "pelmora-bar-browser-maximized.png");
+  desktop_->Screenshot(0, shots / Shot("pelmora-bar-browser-maximized"));
   session.Send("quit");
   std::filesystem::remove_all(work);
 }

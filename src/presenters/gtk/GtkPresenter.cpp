@@ -84,12 +84,14 @@ unsigned long TGtkPresenter::BrowserXid(win::HWND window) const {
 void TGtkPresenter::Dock(TShown& shown, TBrowser& browser) {
   Gtk::Window& window = shown.View->Window();
   SetTransientFor(window, browser.Xid);
-  TRect bounds;
-  if (!XWindowBounds(browser.Xid, bounds)) return;
+  // The window as the user sees it: the bar clears the window manager's
+  // title bar too, not only the browser's own window.
+  TRect frame;
+  if (!XFrameBounds(browser.Xid, frame)) return;
   int height = window.get_height() > 0 ? window.get_height() : shown.Height;
-  TDockPlan plan = PlanDocking(bounds, height, ScreenRect(), XWindowMaximized(browser.Xid));
-  ReserveTopStrip(window, plan.Reserve ? std::optional<TRect>(TRect{plan.Bar.X, plan.Bar.Y,
-                                                                     bounds.Width, height})
+  TDockPlan plan = PlanDocking(frame, height, ScreenRect(), XWindowMaximized(browser.Xid));
+  ReserveTopStrip(window, plan.Reserve ? std::optional<TRect>(
+                                             TRect{plan.Bar.X, plan.Bar.Y, frame.Width, height})
                                        : std::nullopt);
   if (plan.Reserve != shown.Panel) {
     shown.Panel = plan.Reserve;
@@ -277,6 +279,9 @@ bool TGtkPresenter::WindowBounds(win::HWND window, TRect& bounds) {
   win::HWND parent = win::GetParentWindow(window);
   thread_.Invoke([&] {
     if (auto at = browsers_.find(window); at != browsers_.end()) {
+      // The browser's own window, inside any frame: a dialog placed by it
+      // (the fill chooser at its top right corner) leaves the window
+      // manager's title bar and its buttons free.
       known = XWindowBounds(at->second.Xid, bounds);
       return;
     }

@@ -26,12 +26,14 @@ class TGtkPresenter : public forms::IPresenter {
   TGtkPresenter();
   ~TGtkPresenter() override;
 
-  // Asked on the GTK thread to move the browser window to the rectangle
-  // (to make room for its bar); it must not wait for a window thread.
+  // Asked on the GTK thread to move the browser window so that the window
+  // manager's frame around it (the window itself when it has no frame) gets
+  // the rectangle, to make room for its bar; it must not wait for a window
+  // thread.
   using MakeRoom = std::function<void(const forms::TRect& bounds)>;
   // Tells the presenter which X window a browser window handle stands for:
-  // the forms embedded in that window (its bands) are docked to its top
-  // edge (Docking.h), the forms it owns are kept above it.
+  // the forms embedded in that window (its bands) are docked to the top
+  // edge of its frame (Docking.h), the forms it owns are kept above it.
   void BindBrowserWindow(win::HWND window, unsigned long xid, MakeRoom makeRoom = nullptr);
   // The browser window moved or changed its size: its bands follow.
   void BrowserMoved(win::HWND window);

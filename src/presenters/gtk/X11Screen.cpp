@@ -3,6 +3,8 @@
 #include <gdk/x11/gdkx.h>
 #include <X11/Xatom.h>
 
+#include "presenters/x11/WindowFrame.h"
+
 namespace pelmora::gtk {
 
 using namespace forms;
@@ -49,20 +51,32 @@ TPoint PointerPosition() {
   return {x, y};
 }
 
-bool XWindowBounds(unsigned long xid, TRect& bounds) {
+namespace {
+
+// The rectangle `read` finds on the toolkit's connection; false when the
+// window is gone (the window manager may drop a frame at any time).
+bool TrappedBounds(unsigned long xid, TRect& bounds,
+                   std::optional<TRect> (*read)(Display*, unsigned long)) {
   Display* display = XDisplayOf();
   if (!display || !xid) return false;
   gdk_x11_display_error_trap_push(gdk_display_get_default());
-  XWindowAttributes attributes;
-  int x = 0, y = 0;
-  ::Window child;
-  bool known =
-      XGetWindowAttributes(display, xid, &attributes) != 0 &&
-      XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
+  std::optional<TRect> known = read(display, xid);
   bool failed = gdk_x11_display_error_trap_pop(gdk_display_get_default()) != 0;
   if (!known || failed) return false;
-  bounds = {x, y, attributes.width, attributes.height};
+  bounds = *known;
   return true;
+}
+
+}  // namespace
+
+bool XWindowBounds(unsigned long xid, TRect& bounds) {
+  return TrappedBounds(xid, bounds, x11::WindowBounds);
+}
+
+bool XFrameBounds(unsigned long xid, TRect& bounds) {
+  return TrappedBounds(xid, bounds, [](Display* display, unsigned long window) {
+    return x11::WindowBounds(display, x11::FrameOf(display, window));
+  });
 }
 
 void MoveWindow(Gtk::Window& window, TPoint screenPos) {

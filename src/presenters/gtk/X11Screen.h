@@ -16,6 +16,10 @@ forms::TPoint ScreenOrigin(Gtk::Window& window);
 forms::TPoint PointerPosition();
 // The X window's rectangle on screen; false when there is no such window.
 bool XWindowBounds(unsigned long xid, forms::TRect& bounds);
+// The rectangle of the window manager's frame around the X window, title
+// bar included (the window as the user sees it); the window's own when the
+// window manager drew no frame; false when there is no such window.
+bool XFrameBounds(unsigned long xid, forms::TRect& bounds);
 // Places the shown window's content at the screen position.
 void MoveWindow(Gtk::Window& window, forms::TPoint screenPos);
 // Keeps the realized window above the X window `owner` (WM_TRANSIENT_FOR);

@@ -46,12 +46,4 @@ TXid FindBrowserWindow(TXConnection& connection, const TBrowserWindowHints& hint
   }
 }
 
-forms::TRect FramedRect(TXConnection& connection, TXid window, const forms::TRect& client) {
-  auto own = connection.Bounds(window);
-  auto frame = connection.Bounds(connection.FrameOf(window));
-  if (!own || !frame) return client;
-  return {client.Left - (own->Left - frame->Left), client.Top - (own->Top - frame->Top),
-          client.Width + frame->Width - own->Width, client.Height + frame->Height - own->Height};
-}
-
 }  // namespace pelmora::x11

@@ -28,8 +28,4 @@ struct TBrowserWindowHints {
 TXid FindBrowserWindow(TXConnection& connection, const TBrowserWindowHints& hints,
                        std::chrono::milliseconds timeout);
 
-// The rectangle of the window manager's frame around the window once the
-// window itself has the rectangle `client`, by the frame's present edges.
-forms::TRect FramedRect(TXConnection& connection, TXid window, const forms::TRect& client);
-
 }  // namespace pelmora::x11

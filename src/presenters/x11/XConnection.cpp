@@ -8,6 +8,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "presenters/x11/WindowFrame.h"
+
 namespace pelmora::x11 {
 
 namespace {
@@ -107,24 +109,9 @@ TXid TXConnection::TransientFor(TXid window) {
 }
 
 std::optional<forms::TRect> TXConnection::Bounds(TXid window) {
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display_, window, &attributes)) return std::nullopt;
-  int x = 0, y = 0;
-  ::Window child;
-  if (!XTranslateCoordinates(display_, window, Root(), 0, 0, &x, &y, &child)) return std::nullopt;
-  return forms::TRect{x, y, attributes.width, attributes.height};
+  return WindowBounds(display_, window);
 }
 
-TXid TXConnection::FrameOf(TXid window) {
-  TXid root = Root();
-  for (TXid at = window;;) {
-    ::Window rootReturn = 0, parent = 0;
-    XFreeing<::Window> children;
-    unsigned int count = 0;
-    if (!XQueryTree(display_, at, &rootReturn, &parent, &children.data, &count)) return window;
-    if (parent == root || parent == 0) return at;
-    at = parent;
-  }
-}
+TXid TXConnection::FrameOf(TXid window) { return x11::FrameOf(display_, window); }
 
 }  // namespace pelmora::x11

@@ -162,6 +162,21 @@ std::optional<TWindowBox> TDesktop::WindowBox(unsigned long xid) {
   return box;
 }
 
+std::optional<TWindowBox> TDesktop::FrameBox(unsigned long xid) {
+  auto box = WindowBox(xid);
+  if (!box) return std::nullopt;
+  // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+  std::string line = Output("xprop -id " + std::to_string(xid) + " _NET_FRAME_EXTENTS 2>/dev/null");
+  auto at = line.find('=');
+  if (at == std::string::npos) return box;
+  std::istringstream numbers(line.substr(at + 1));
+  int left = 0, right = 0, top = 0, bottom = 0;
+  char comma;
+  if (!(numbers >> left >> comma >> right >> comma >> top >> comma >> bottom)) return box;
+  return TWindowBox{box->x - left, box->y - top, box->width + left + right,
+                    box->height + top + bottom};
+}
+
 std::string TDesktop::Output(const std::string& command) {
   std::string text;
   if (FILE* pipe = popen(command.c_str(), "r")) {

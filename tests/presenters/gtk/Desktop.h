@@ -33,6 +33,10 @@ class TDesktop {
   static std::string Output(const std::string& command);
   // xwininfo's absolute place of the X window; nothing when it is gone.
   static std::optional<TWindowBox> WindowBox(unsigned long xid);
+  // The X window as the user sees it: its place grown by the frame the
+  // window manager says it drew around it (_NET_FRAME_EXTENTS); the
+  // window's own place without a frame.
+  static std::optional<TWindowBox> FrameBox(unsigned long xid);
   // Saves the X window's content (0: the whole screen) as a PNG file.
   void Screenshot(unsigned long xid, const std::filesystem::path& file) const;
   // Moves the pointer to the screen position and clicks the button.

@@ -69,15 +69,25 @@ class GtkToolbar : public test::GtkPresenterTest {
                  std::to_string(bounds.Top + bounds.Height / 2));
   }
 
-  std::string Where(TForm& bar) {
-    TRect browserBounds, barBounds;
+  // The browser window as the user sees it, with the window manager's frame
+  // around it, as the window manager reports it.
+  bool Frame(unsigned long xid, TRect& frame) {
+    auto box = desktop->FrameBox(xid);
+    if (box) frame = {box->x, box->y, box->width, box->height};
+    return box.has_value();
+  }
+
+  std::string Where(TForm& bar, unsigned long xid) {
+    TRect browserBounds, frame, barBounds;
     presenter->WindowBounds(root, browserBounds);
+    Frame(xid, frame);
     presenter->ControlBounds(bar, barBounds);
     auto text = [](const TRect& r) {
       return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Width) +
              "x" + std::to_string(r.Height);
     };
-    return "browser " + text(browserBounds) + ", bar " + text(barBounds);
+    return "browser " + text(browserBounds) + " in its frame " + text(frame) + ", bar " +
+           text(barBounds);
   }
 
   win::HWND root = 0, rebar = 0;
@@ -145,43 +155,14 @@ TEST_F(GtkToolbar, WithoutTheManagerEveryButtonIsDisabled) {
   Shot(bar, "pelmora-bar-disabled");
 }
 
-TEST_F(GtkToolbar, BarIsDockedAboveItsBrowserWindowAndFollowsIt) {
-  TForm window("BrowserStandIn");
-  window.SetCaption(u"Browser stand-in");
-  window.SetBounds({150, 200, 640, 360});
-  window.Show();
-  Settle();
-  unsigned long xid = presenter->XidOf(window);
-  ASSERT_NE(xid, 0u);
-  presenter->BindBrowserWindow(root, xid);
-  TDxIEToolBandForm& bar = Bar();
-  auto docked = [&] {
-    TRect browserBounds, barBounds;
-    if (!presenter->WindowBounds(root, browserBounds) || !presenter->ControlBounds(bar, barBounds))
-      return false;
-    return barBounds.Left == browserBounds.Left &&
-           barBounds.Top + barBounds.Height == browserBounds.Top;
-  };
-  EXPECT_TRUE(Eventually(docked, 5s)) << Where(bar);
-  desktop->Run("xdotool windowmove " + std::to_string(xid) + " 300 320");
-  Eventually(
-      [&] {
-        TRect bounds;
-        return presenter->WindowBounds(root, bounds) && bounds.Left != 150;
-      },
-      5s);
-  presenter->BrowserMoved(root);
-  EXPECT_TRUE(Eventually(docked, 5s)) << Where(bar);
-  window.Hide();
-}
-
-// A browser stand-in without frame, as Chromium draws its own.
+// A browser stand-in: with the window manager's frame (title bar and
+// borders) around it, as Firefox has, or without, as Chromium draws its
+// own. A window manager maximizes only a window that can be resized, and
+// so one with a frame.
 struct TStandIn {
-  // A window manager maximizes only a window that can be resized, and so
-  // one with a frame.
-  explicit TStandIn(TRect bounds, bool sizeable = false) : window("BrowserStandIn") {
+  TStandIn(TRect bounds, bool framed) : window("BrowserStandIn") {
     window.SetCaption(u"Browser stand-in");
-    window.SetBorderStyle(sizeable ? TFormBorderStyle::bsSizeable : TFormBorderStyle::bsNone);
+    window.SetBorderStyle(framed ? TFormBorderStyle::bsSizeable : TFormBorderStyle::bsNone);
     window.SetBounds(bounds);
     window.Show();
   }
@@ -193,8 +174,83 @@ bool Intersect(const TRect& a, const TRect& b) {
   return a.Left < b.Right() && b.Left < a.Right() && a.Top < b.Bottom() && b.Top < a.Bottom();
 }
 
+// Docking to a browser window with the window manager's frame and to one
+// without: the bar clears the whole window as the user sees it.
+class GtkToolbarDocking : public GtkToolbar, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GtkToolbarDocking, BarIsDockedAboveTheWindowsFrameAndFollowsIt) {
+  TStandIn browserWindow({150, 200, 640, 360}, GetParam());
+  Settle();
+  unsigned long xid = presenter->XidOf(browserWindow.window);
+  ASSERT_NE(xid, 0u);
+  presenter->BindBrowserWindow(root, xid);
+  TDxIEToolBandForm& bar = Bar();
+  auto docked = [&] {
+    TRect frame, barBounds;
+    return Frame(xid, frame) && presenter->ControlBounds(bar, barBounds) &&
+           barBounds.Left == frame.Left && barBounds.Bottom() == frame.Top;
+  };
+  EXPECT_TRUE(Eventually(docked, 5s)) << Where(bar, xid);
+  Shot(bar, GetParam() ? "pelmora-bar-docked-framed" : "pelmora-bar-docked-frameless", true);
+  desktop->Run("xdotool windowmove " + std::to_string(xid) + " 300 320");
+  Eventually(
+      [&] {
+        TRect bounds;
+        return presenter->WindowBounds(root, bounds) && bounds.Left > 250;
+      },
+      5s);
+  presenter->BrowserMoved(root);
+  EXPECT_TRUE(Eventually(docked, 5s)) << Where(bar, xid);
+}
+
+TEST_P(GtkToolbarDocking, BarOfAWindowAtTheScreensTopGetsRoomMadeAboveIt) {
+  TStandIn browserWindow({150, 0, 640, 360}, GetParam());
+  Settle();
+  unsigned long xid = presenter->XidOf(browserWindow.window);
+  ASSERT_NE(xid, 0u);
+  TRect before;
+  ASSERT_TRUE(Eventually([&] { return Frame(xid, before); }, 5s));
+  std::vector<TRect> asked;
+  presenter->BindBrowserWindow(root, xid, [&](const TRect& to) {
+    // As the host has the browser do it: off the GTK thread. The frame
+    // goes to the rectangle, the window inside it. The move is waited for;
+    // the size is not, since a stand-in without border keeps its size (and
+    // xdotool would wait for it in vain).
+    loop.Post([&, to] {
+      asked.push_back(to);
+      TRect frame, own;
+      if (!Frame(xid, frame) || !presenter->WindowBounds(root, own)) return;
+      desktop->Run("xdotool windowmove --sync " + std::to_string(xid) + " " +
+                   std::to_string(to.Left) + " " + std::to_string(to.Top) + " windowsize " +
+                   std::to_string(xid) + " " + std::to_string(to.Width - frame.Width + own.Width) +
+                   " " + std::to_string(to.Height - frame.Height + own.Height));
+      presenter->BrowserMoved(root);
+    });
+  });
+  TDxIEToolBandForm& bar = Bar();
+  auto clear = [&] {
+    TRect frame, barBounds;
+    return Frame(xid, frame) && presenter->ControlBounds(bar, barBounds) && barBounds.Top >= 0 &&
+           barBounds.Left == frame.Left && barBounds.Bottom() == frame.Top;
+  };
+  // Each look asks the bar to follow, so the verdict is the look that saw it
+  // in place, not a fresh one racing the move it just asked for.
+  EXPECT_TRUE(Eventually(clear, 10s)) << Where(bar, xid);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked.front().Left, before.Left);
+  EXPECT_GT(asked.front().Top, 0);
+  EXPECT_EQ(asked.front().Bottom(), before.Bottom());
+  EXPECT_EQ(asked.front().Width, before.Width);
+  Shot(bar, GetParam() ? "pelmora-bar-top-of-screen-framed" : "pelmora-bar-top-of-screen", true);
+}
+
+INSTANTIATE_TEST_SUITE_P(StandIns, GtkToolbarDocking, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Framed" : "Frameless";
+                         });
+
 TEST_F(GtkToolbar, BarIsNamedAndStaysOffTheTaskBar) {
-  TStandIn browserWindow({150, 200, 640, 360});
+  TStandIn browserWindow({150, 200, 640, 360}, false);
   Settle();
   presenter->BindBrowserWindow(root, presenter->XidOf(browserWindow.window));
   TDxIEToolBandForm& bar = Bar();
@@ -219,41 +275,6 @@ TEST_F(GtkToolbar, BarIsNamedAndStaysOffTheTaskBar) {
   }
 }
 
-TEST_F(GtkToolbar, BarOfAWindowAtTheScreensTopGetsRoomMadeAboveIt) {
-  TStandIn browserWindow({150, 0, 640, 360});
-  Settle();
-  unsigned long xid = presenter->XidOf(browserWindow.window);
-  ASSERT_NE(xid, 0u);
-  std::vector<TRect> asked;
-  presenter->BindBrowserWindow(root, xid, [&](const TRect& to) {
-    // As the host has the browser do it: off the GTK thread.
-    loop.Post([&, to] {
-      asked.push_back(to);
-      desktop->Run("xdotool windowmove --sync " + std::to_string(xid) + " " +
-                   std::to_string(to.Left) + " " + std::to_string(to.Top) + " windowsize --sync " +
-                   std::to_string(xid) + " " + std::to_string(to.Width) + " " +
-                   std::to_string(to.Height));
-      presenter->BrowserMoved(root);
-    });
-  });
-  TDxIEToolBandForm& bar = Bar();
-  auto clear = [&] {
-    TRect browserBounds, barBounds;
-    return presenter->WindowBounds(root, browserBounds) &&
-           presenter->ControlBounds(bar, barBounds) && barBounds.Top >= 0 &&
-           barBounds.Top + barBounds.Height == browserBounds.Top &&
-           !Intersect(barBounds, browserBounds);
-  };
-  // Each look asks the bar to follow, so the verdict is the look that saw it
-  // in place, not a fresh one racing the move it just asked for.
-  EXPECT_TRUE(Eventually(clear, 10s)) << Where(bar);
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked.front().Left, 150);
-  EXPECT_GT(asked.front().Top, 0);
-  EXPECT_EQ(asked.front().Top + asked.front().Height, 360);
-  Shot(bar, "pelmora-bar-top-of-screen", true);
-}
-
 TEST_F(GtkToolbar, BarOfAMaximizedWindowReservesItsStripAsAPanel) {
   TStandIn browserWindow({150, 200, 640, 360}, true);
   Settle();
@@ -269,12 +290,11 @@ TEST_F(GtkToolbar, BarOfAMaximizedWindowReservesItsStripAsAPanel) {
   auto clear = [&] {
     // The window manager moves the window below the reserved strip.
     presenter->BrowserMoved(root);
-    TRect browserBounds, barBounds;
-    return presenter->WindowBounds(root, browserBounds) &&
-           presenter->ControlBounds(bar, barBounds) && browserBounds.Width > 1000 &&
-           barBounds.Top >= 0 && !Intersect(barBounds, browserBounds);
+    TRect frame, barBounds;
+    return Frame(xid, frame) && presenter->ControlBounds(bar, barBounds) && frame.Width > 1000 &&
+           barBounds.Top >= 0 && !Intersect(barBounds, frame);
   };
-  EXPECT_TRUE(Eventually(clear, 10s)) << Where(bar);
+  EXPECT_TRUE(Eventually(clear, 10s)) << Where(bar, xid);
   unsigned long barXid = presenter->XidOf(bar);
   std::string properties =
       desktop->Output("xprop -id " + std::to_string(barXid) + " _NET_WM_WINDOW_TYPE _NET_WM_STRUT_PARTIAL");
@@ -288,12 +308,11 @@ TEST_F(GtkToolbar, BarOfAMaximizedWindowReservesItsStripAsAPanel) {
             0);
   auto restored = [&] {
     presenter->BrowserMoved(root);
-    TRect browserBounds, barBounds;
-    return presenter->WindowBounds(root, browserBounds) &&
-           presenter->ControlBounds(bar, barBounds) && browserBounds.Width < 1000 &&
-           barBounds.Top + barBounds.Height == browserBounds.Top;
+    TRect frame, barBounds;
+    return Frame(xid, frame) && presenter->ControlBounds(bar, barBounds) && frame.Width < 1000 &&
+           barBounds.Left == frame.Left && barBounds.Bottom() == frame.Top;
   };
-  EXPECT_TRUE(Eventually(restored, 10s)) << Where(bar);
+  EXPECT_TRUE(Eventually(restored, 10s)) << Where(bar, xid);
   properties = desktop->Output("xprop -id " + std::to_string(presenter->XidOf(bar)) +
                                " _NET_WM_WINDOW_TYPE _NET_WM_STRUT_PARTIAL");
   EXPECT_THAT(properties, Not(HasSubstr("DOCK"))) << properties;

@@ -1,6 +1,7 @@
 // The window manager's view of browser windows: finding a process's window
-// by its rectangle, and hearing which one is active (a window transient for
-// it counting as it) and when one moves.
+// by its rectangle or its frame's, the frame's edges around it, and hearing
+// which one is active (a window transient for it counting as it) and when
+// one moves.
 #include <gmock/gmock.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include "platform/com/WideText.h"
 #include "presenters/gtk/GtkDesktop.h"
 #include "presenters/x11/BrowserWindowFind.h"
+#include "presenters/x11/WindowFrame.h"
 #include "presenters/x11/WindowWatcher.h"
 
 namespace pelmora {
@@ -71,6 +73,41 @@ TEST_F(WindowWatcherTest, FindsTheProcesssWindowByItsRectangle) {
   EXPECT_EQ(x11::FindBrowserWindow(connection, hints, 200ms), 0u) << "another process's";
   first.Hide();
   second.Hide();
+}
+
+TEST_F(WindowWatcherTest, FrameEdgesAreTheOnesTheWindowManagerDrew) {
+  x11::TXConnection connection;
+  for (auto style :
+       {TFormBorderStyle::bsSizeable, TFormBorderStyle::bsDialog, TFormBorderStyle::bsNone}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    TForm form("FramedWindow");
+    form.SetBorderStyle(style);
+    unsigned long xid = ShowWindow(form, {200, 150, 400, 300});
+    ASSERT_NE(xid, 0u);
+    // As the window manager tells it (_NET_FRAME_EXTENTS), once it has
+    // framed the window.
+    std::optional<test::TWindowBox> own, framed;
+    Eventually(
+        [&] {
+          own = test::TDesktop::WindowBox(xid);
+          framed = test::TDesktop::FrameBox(xid);
+          return own && framed && (style == TFormBorderStyle::bsNone || framed->y < own->y);
+        },
+        5s);
+    ASSERT_TRUE(own && framed);
+    TRect window{own->x, own->y, own->width, own->height};
+    TRect frame{framed->x, framed->y, framed->width, framed->height};
+    auto edges = x11::FrameEdgesOf(connection.Get(), xid);
+    ASSERT_TRUE(edges);
+    EXPECT_EQ(edges->Top > 0, style != TFormBorderStyle::bsNone);
+    EXPECT_EQ(x11::Framed(window, *edges), frame);
+    EXPECT_EQ(x11::Unframed(frame, *edges), window);
+    // A browser that reports its frame's rectangle (Firefox) is found by it.
+    x11::TBrowserWindowHints hints{getpid(), "", [&] { return std::optional(frame); }, true};
+    EXPECT_EQ(x11::FindBrowserWindow(connection, hints, 2s), xid);
+    form.Hide();
+  }
+  EXPECT_FALSE(x11::FrameEdgesOf(connection.Get(), 0x7fffff0)) << "no such window";
 }
 
 TEST_F(WindowWatcherTest, TellsWhichWatchedWindowIsActiveAndWhenOneMoves) {
