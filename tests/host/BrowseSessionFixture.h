@@ -82,8 +82,10 @@ class TBrowseSessionFixture {
    public:
     // Sends commands (each ending with a new line).
     void Send(const std::string& lines);
-    // Waits until the output holds `text`; false after `seconds`.
-    bool WaitFor(const std::string& text, int seconds = 30);
+    // Waits until the output holds `text`; false after `seconds`. The bound
+    // is generous: a browser starting on a busy machine, under the
+    // sanitizers, takes its time, and a wait that holds ends at once.
+    bool WaitFor(const std::string& text, int seconds = 90);
     // Ends the script and waits for the session's end.
     RunResult Finish();
     ~TLiveSession();
