@@ -173,6 +173,24 @@ TEST_P(BrowseSessionTest, AFormSubmittedByTheUserIsStoredThroughTheDialog) {
   EXPECT_TRUE(Has(run.out, R"(name="first_name" value="Grace")")) << run.out;
 }
 
+// The page's script adds a form and leaves in the same breath: the helper
+// finds the page's forms changed and keeps the window on the page; the next
+// time the forms are the same and the page goes.
+TEST_P(BrowseSessionTest, APageThatAddsAFormAsItLeavesStaysUntilItsFormsHoldStill) {
+  if (GetParam() == "native") GTEST_SKIP() << "the embedded browser runs no page script";
+  session_.StartManager();
+  RunResult run = session_.Browse("go " + TBrowseSessionFixture::Page("late-form.html") +
+                                  "\nclick #leave\nsleep 300\nwindows\nshow\nsay again\n"
+                                  "click #leave\nsleep 300\nwindows\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  std::string first = run.out.substr(0, run.out.find("\nagain"));
+  std::string second = run.out.substr(first.size());
+  EXPECT_TRUE(Has(first, "late-form.html \"Late form\"\n> show")) << run.out;
+  EXPECT_TRUE(Has(first, R"(input/text name="late")")) << run.out;
+  EXPECT_FALSE(Has(first, "\"Welcome\"")) << run.out;
+  EXPECT_TRUE(Has(second, "welcome.html \"Welcome\"")) << run.out;
+}
+
 TEST_P(BrowseSessionTest, EveryFrameIsFilledFromStoredFields) {
   // The page key is the top page's: what a frame holds is stored under it.
   session_.StoreCard(TBrowseSessionFixture::Page("frames.html"),

@@ -103,6 +103,24 @@ document.addEventListener('formdata', (e) => {
   const fields = Array.from(e.formData, ([name, value]) => [name, typeof value === 'string' ? value : value.name]);
   send(JSON.stringify({type: 'formdata', body: new URLSearchParams(fields).toString()}));
 }, true);
+// A navigation the page's own script starts (location.href, assign) is held
+// as well: some browsers answer nothing about a page while its request is
+// held, so our sinks hear of it here, while the page is still there to be
+// read. Links and forms we let go ourselves pass, as they were held above.
+let passing = false;
+const pass = (go) => {
+  passing = true;
+  try { go(); } finally { passing = false; }
+};
+if (globalThis.navigation && typeof navigation.addEventListener === 'function') {
+  navigation.addEventListener('navigate', (e) => {
+    if (passing || !e.cancelable || e.navigationType !== 'push' || e.hashChange || e.formData ||
+        e.downloadRequest !== null || e.destination.sameDocument) return;
+    const url = e.destination.url;
+    if (!/^(https?|file):/i.test(url)) return;
+    report('navigate', document.documentElement, {url, hold: hold(e, {url})});
+  });
+}
 document.addEventListener('change', (e) => report('change', e.target), true);
 document.addEventListener('input', (e) => report('propertychange', e.target), true);
 // Whether the tab is the one its window shows: told when the document
@@ -384,7 +402,9 @@ const docOps = {
     const what = held.get(token);
     held.delete(token);
     if (!what || !go) return;
-    if (what.form) submitNow(what.form, what.submitter); else followLink(what.link);
+    if (what.form) pass(() => submitNow(what.form, what.submitter));
+    else if (what.link) pass(() => followLink(what.link));
+    else pass(() => location.assign(what.url));
   },
 };
 globalThis.__pelmora = {
