@@ -191,6 +191,28 @@ TEST_P(BrowseSessionTest, APageThatAddsAFormAsItLeavesStaysUntilItsFormsHoldStil
   EXPECT_TRUE(Has(second, "welcome.html \"Welcome\"")) << run.out;
 }
 
+// "Fill" from the chooser on a page whose list leaves the page when it
+// changes: the fill stops as the page goes and, with the automatic fill off,
+// goes on by itself on the next page (only there, as nothing else fills it),
+// without submitting.
+TEST_P(BrowseSessionTest, AFillALeavingListInterruptsGoesOnOnTheNextPage) {
+  if (GetParam() == "native") GTEST_SKIP() << "the embedded browser runs no page script";
+  // Packed settings: the defaults with the automatic fill off.
+  session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"88"}})");
+  const std::string page = TBrowseSessionFixture::Page("size-leaves.html");
+  session_.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"),
+                     {{"size", "Large", "", "select"}, {"pick", "Pick", "submit"}});
+  session_.StartManager();
+  RunResult run = session_.Browse("go " + page +
+                                  "\naction \"Fill form\"\nanswer choose FormSetListBox \"Stored\"\n"
+                                  "answer click BitBtn2\nsleep 300\nshow\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  std::string next = run.out.substr(run.out.rfind("> show"));
+  EXPECT_TRUE(Has(next, "choices.html \"Choices\"")) << run.out;
+  EXPECT_TRUE(Has(next, R"(select name="size" value="l")")) << run.out;
+  EXPECT_FALSE(Has(run.out, "\"Welcome\"")) << run.out;
+}
+
 TEST_P(BrowseSessionTest, EveryFrameIsFilledFromStoredFields) {
   // The page key is the top page's: what a frame holds is stored under it.
   session_.StoreCard(TBrowseSessionFixture::Page("frames.html"),

@@ -61,25 +61,6 @@ void FireWindowState(TFrame& top, bool visible) {
   top.Events().Fire(dom::DISPID_WINDOWSTATECHANGED, args);
 }
 
-// A navigation the page's script started, held in the page: BeforeNavigate2
-// while the page can still be read, then the page lets it go (announced, so
-// its request is not told to the sinks again) or drops it.
-void DeliverScriptNavigation(TFrame& frame, TDocument& document, const Json& payload) {
-  auto token = payload.value("hold", std::int64_t{0});
-  if (!token) return;
-  auto url = com::ToWide(payload.value("url", std::string()));
-  bool go = !RefusesFile(frame, &frame, url) && FireBeforeNavigate(frame, url, 0, std::nullopt, u"");
-  if (document.Closed()) return;
-  if (go) {
-    frame.announced = TFrame::Announced{url, std::nullopt, u""};
-    frame.navigating = true;
-    frame.navigationRoot = true;
-    frame.loadError.clear();
-    frame.releasedUntil = std::chrono::steady_clock::now() + kReleasedNavigationWait;
-  }
-  document.RunOne(Json::array({"release", 0, token, go}));
-}
-
 }  // namespace
 
 void DeliverPageEvent(TFrame& frame, const std::string& payloadText) {
@@ -99,7 +80,12 @@ void DeliverPageEvent(TFrame& frame, const std::string& payloadText) {
     if (!frame.ParentFrame()) FireWindowState(frame, payload.value("visible", true));
     return;
   }
-  if (type == "navigate") return DeliverScriptNavigation(frame, *document, payload);
+  if (type == "navigate") {
+    if (auto token = payload.value("hold", std::int64_t{0}))
+      DeliverHeldNavigation(frame, *document, token,
+                            com::ToWide(payload.value("url", std::string())));
+    return;
+  }
   const TPageEventKind* kind = nullptr;
   for (const auto& known : kPageEvents)
     if (type == known.type) kind = &known;
@@ -133,6 +119,22 @@ void DeliverPageEvent(TFrame& frame, const std::string& payloadText) {
     document->RunOne(Json::array({"release", 0, token, go}));
     if (go) frame.releasedUntil = std::chrono::steady_clock::now() + kReleasedNavigationWait;
   }
+}
+
+void DeliverHeldNavigation(TFrame& frame, TDocument& document, std::int64_t token,
+                           const std::u16string& url) {
+  ComPtr<TFrame> keepFrame(&frame);
+  ComPtr<TDocument> keepDocument(&document);
+  bool go = !RefusesFile(frame, &frame, url) && FireBeforeNavigate(frame, url, 0, std::nullopt, u"");
+  if (document.Closed()) return;
+  document.RunOne(Json::array({"release", 0, token, go}));
+  if (!go || frame.Detached()) return;
+  // Its request comes as an event of this thread, after this.
+  frame.announced = TFrame::Announced{url, std::nullopt, u""};
+  frame.navigating = true;
+  frame.navigationRoot = true;
+  frame.loadError.clear();
+  frame.releasedUntil = std::chrono::steady_clock::now() + kReleasedNavigationWait;
 }
 
 }  // namespace pelmora::remote
