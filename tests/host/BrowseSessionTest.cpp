@@ -46,6 +46,47 @@ TEST_P(BrowseSessionTest, APageIsFilledFromItsStoredCard) {
   EXPECT_TRUE(Has(run.out.substr(masked.size()), R"(name="password" value="secret")")) << run.out;
 }
 
+// With "Activate" off the window does nothing by itself: a page with its
+// stored card is neither filled nor submitted and the chooser does not come
+// up; the chooser's "Fill" still fills it.
+TEST_P(BrowseSessionTest, WithActivateOffOnlyTheUsersCommandsFill) {
+  // Packed settings: automatic fill, submit and chooser on.
+  session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
+  const std::string page = TBrowseSessionFixture::Page("login.html");
+  session_.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"),
+                     {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
+  session_.StartManager();
+  RunResult run = session_.Browse("action \"Activate\"\ngo " + page +
+                                  "\nshow\nsay commanded\naction \"Fill form\"\n"
+                                  "answer choose FormSetListBox \"Stored\"\nanswer click BitBtn2\nshow\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  std::string loaded = run.out.substr(0, run.out.find("\ncommanded"));
+  EXPECT_TRUE(Has(loaded, R"(name="user" value="")")) << run.out;
+  EXPECT_FALSE(Has(loaded, "shown: PMDialog")) << run.out;
+  EXPECT_FALSE(Has(run.out, "\"Welcome\"")) << run.out;
+  EXPECT_TRUE(Has(run.out.substr(loaded.size()), R"(name="user" value="ada")")) << run.out;
+}
+
+// A page whose first refresh instruction has a delay that is no whole
+// number gets no automatic work at all; one that refreshes later is filled.
+TEST_P(BrowseSessionTest, ARefreshWithoutAWholeDelayKeepsTheAutomaticFillAway) {
+  struct Case {
+    const char* page;
+    bool filled;
+  } cases[] = {{"refresh-later.html", true}, {"refresh-unreadable.html", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    TBrowseSessionFixture session(GetParam());
+    const std::string page = TBrowseSessionFixture::Page(c.page);
+    session.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"),
+                      {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
+    session.StartManager();
+    RunResult run = session.Browse("go " + page + "\nsleep 300\nshow\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(Has(run.out, R"(name="user" value="ada")"), c.filled) << run.out;
+  }
+}
+
 // A page's new window is a window of the session with its own thread and
 // helper: it is filled from its stored card while the opener stays.
 TEST_P(BrowseSessionTest, AWindowAPageOpensHasAHelperOfItsOwn) {
