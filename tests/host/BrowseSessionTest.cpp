@@ -53,12 +53,14 @@ TEST_P(BrowseSessionTest, WithActivateOffOnlyTheUsersCommandsFill) {
   // Packed settings: automatic fill, submit and chooser on.
   session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
   const std::string page = TBrowseSessionFixture::Page("login.html");
-  session_.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"),
-                     {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
+  session_.StoreCard(
+      page, TBrowseSessionFixture::Page("welcome.html"),
+      {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
   session_.StartManager();
-  RunResult run = session_.Browse("action \"Activate\"\ngo " + page +
-                                  "\nshow\nsay commanded\naction \"Fill form\"\n"
-                                  "answer choose FormSetListBox \"Stored\"\nanswer click BitBtn2\nshow\n");
+  RunResult run =
+      session_.Browse("action \"Activate\"\ngo " + page +
+                      "\nshow\nsay commanded\naction \"Fill form\"\n"
+                      "answer choose FormSetListBox \"Stored\"\nanswer click BitBtn2\nshow\n");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   std::string loaded = run.out.substr(0, run.out.find("\ncommanded"));
   EXPECT_TRUE(Has(loaded, R"(name="user" value="")")) << run.out;
@@ -78,8 +80,9 @@ TEST_P(BrowseSessionTest, ARefreshWithoutAWholeDelayKeepsTheAutomaticFillAway) {
     SCOPED_TRACE(c.page);
     TBrowseSessionFixture session(GetParam());
     const std::string page = TBrowseSessionFixture::Page(c.page);
-    session.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"),
-                      {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
+    session.StoreCard(
+        page, TBrowseSessionFixture::Page("welcome.html"),
+        {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
     session.StartManager();
     RunResult run = session.Browse("go " + page + "\nsleep 300\nshow\n");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -244,9 +247,10 @@ TEST_P(BrowseSessionTest, AFillALeavingListInterruptsGoesOnOnTheNextPage) {
   session_.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"),
                      {{"size", "Large", "", "select"}, {"pick", "Pick", "submit"}});
   session_.StartManager();
-  RunResult run = session_.Browse("go " + page +
-                                  "\naction \"Fill form\"\nanswer choose FormSetListBox \"Stored\"\n"
-                                  "answer click BitBtn2\nsleep 300\nshow\n");
+  RunResult run =
+      session_.Browse("go " + page +
+                      "\naction \"Fill form\"\nanswer choose FormSetListBox \"Stored\"\n"
+                      "answer click BitBtn2\nsleep 300\nshow\n");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   std::string next = run.out.substr(run.out.rfind("> show"));
   EXPECT_TRUE(Has(next, "choices.html \"Choices\"")) << run.out;

@@ -61,8 +61,8 @@ void TTab::SetUpSession(const std::string& sessionId, const std::string& rootFra
   std::weak_ptr<TTab> weak = weak_from_this();
   auto& connection = host_.Connection();
   sessions_[sessionId] = connection.Subscribe(
-      sessionId, [weak, sessionId, rootFrameId, &connection](const std::string& method,
-                                                             const Json& params) {
+      sessionId,
+      [weak, sessionId, rootFrameId, &connection](const std::string& method, const Json& params) {
         // Once the session's page is being left, Chromium holds calls into
         // it until the navigation ends, and the navigation's request waits
         // for the window's thread: a call that thread waits for is given up.

@@ -125,7 +125,8 @@ void DeliverHeldNavigation(TFrame& frame, TDocument& document, std::int64_t toke
                            const std::u16string& url) {
   ComPtr<TFrame> keepFrame(&frame);
   ComPtr<TDocument> keepDocument(&document);
-  bool go = !RefusesFile(frame, &frame, url) && FireBeforeNavigate(frame, url, 0, std::nullopt, u"");
+  bool go =
+      !RefusesFile(frame, &frame, url) && FireBeforeNavigate(frame, url, 0, std::nullopt, u"");
   if (document.Closed()) return;
   document.RunOne(Json::array({"release", 0, token, go}));
   if (!go || frame.Detached()) return;
