@@ -103,8 +103,8 @@ document.addEventListener('formdata', (e) => {
   const fields = Array.from(e.formData, ([name, value]) => [name, typeof value === 'string' ? value : value.name]);
   send(JSON.stringify({type: 'formdata', body: new URLSearchParams(fields).toString()}));
 }, true);
-// A navigation the page's own script starts (location.href, assign) is held
-// as well: some browsers answer nothing about a page while its request is
+// A navigation the top page's own script starts (location.href, assign) is
+// held as well: some browsers answer nothing about a page while its request is
 // held, so our sinks hear of it here, while the page is still there to be
 // read. Links and forms we let go ourselves pass, as they were held above.
 // One that page code started within a batch of ours (a value we set fired a
@@ -120,8 +120,8 @@ const batchNavigations = [];
 const reportNavigation = ([hold, url]) => report('navigate', document.documentElement, {url, hold});
 if (globalThis.navigation && typeof navigation.addEventListener === 'function') {
   navigation.addEventListener('navigate', (e) => {
-    if (passing || !e.cancelable || e.navigationType !== 'push' || e.hashChange || e.formData ||
-        e.downloadRequest !== null || e.destination.sameDocument) return;
+    if (passing || window !== window.top || !e.cancelable || e.navigationType !== 'push' ||
+        e.hashChange || e.formData || e.downloadRequest !== null || e.destination.sameDocument) return;
     const url = e.destination.url;
     if (!/^(https?|file):/i.test(url)) return;
     const token = hold(e, {url});
