@@ -131,7 +131,14 @@ bool TZrBrowserHelperObject::ApplyBestCard(const TTransitFormSet& set, bho::TFor
       bool& flag;
       ~ClearApplying() { flag = false; }
     } clear{FApplyingCard};
-    item.ApplyCard(*FAgent, card);
+    try {
+      item.ApplyCard(*FAgent, card);
+    } catch (const std::exception&) {
+      // The form's own script made the page leave while it was being
+      // filled, and the page went before the fill was done with it.
+      if (FNavigating) throw EBeforeNavigate();
+      throw;
+    }
     if (FNavigating) throw EBeforeNavigate();
     item.MatchScore = score;
     return true;

@@ -46,6 +46,50 @@ TEST_P(BrowseSessionTest, APageIsFilledFromItsStoredCard) {
   EXPECT_TRUE(Has(run.out.substr(masked.size()), R"(name="password" value="secret")")) << run.out;
 }
 
+// With "Activate" off the window does nothing by itself: a page with its
+// stored card is neither filled nor submitted and the chooser does not come
+// up; the chooser's "Fill" still fills it.
+TEST_P(BrowseSessionTest, WithActivateOffOnlyTheUsersCommandsFill) {
+  // Packed settings: automatic fill, submit and chooser on.
+  session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
+  const std::string page = TBrowseSessionFixture::Page("login.html");
+  session_.StoreCard(
+      page, TBrowseSessionFixture::Page("welcome.html"),
+      {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
+  session_.StartManager();
+  RunResult run =
+      session_.Browse("action \"Activate\"\ngo " + page +
+                      "\nshow\nsay commanded\naction \"Fill form\"\n"
+                      "answer choose FormSetListBox \"Stored\"\nanswer click BitBtn2\nshow\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  std::string loaded = run.out.substr(0, run.out.find("\ncommanded"));
+  EXPECT_TRUE(Has(loaded, R"(name="user" value="")")) << run.out;
+  EXPECT_FALSE(Has(loaded, "shown: PMDialog")) << run.out;
+  EXPECT_FALSE(Has(run.out, "\"Welcome\"")) << run.out;
+  EXPECT_TRUE(Has(run.out.substr(loaded.size()), R"(name="user" value="ada")")) << run.out;
+}
+
+// A page whose first refresh instruction has a delay that is no whole
+// number gets no automatic work at all; one that refreshes later is filled.
+TEST_P(BrowseSessionTest, ARefreshWithoutAWholeDelayKeepsTheAutomaticFillAway) {
+  struct Case {
+    const char* page;
+    bool filled;
+  } cases[] = {{"refresh-later.html", true}, {"refresh-unreadable.html", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    TBrowseSessionFixture session(GetParam());
+    const std::string page = TBrowseSessionFixture::Page(c.page);
+    session.StoreCard(
+        page, TBrowseSessionFixture::Page("welcome.html"),
+        {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
+    session.StartManager();
+    RunResult run = session.Browse("go " + page + "\nsleep 300\nshow\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(Has(run.out, R"(name="user" value="ada")"), c.filled) << run.out;
+  }
+}
+
 // A page's new window is a window of the session with its own thread and
 // helper: it is filled from its stored card while the opener stays.
 TEST_P(BrowseSessionTest, AWindowAPageOpensHasAHelperOfItsOwn) {
@@ -315,6 +359,47 @@ TEST_P(BrowseSessionTest, AFailedSaveKeepsTheStoredCardOfThatName) {
     EXPECT_TRUE(Has(card, "Ada")) << card;
     EXPECT_FALSE(Has(card, "Grace")) << card;
   }
+}
+
+// The page's script adds a form and leaves in the same breath: the helper
+// finds the page's forms changed and keeps the window on the page; the next
+// time the forms are the same and the page goes.
+TEST_P(BrowseSessionTest, APageThatAddsAFormAsItLeavesStaysUntilItsFormsHoldStill) {
+  if (GetParam() == "native") GTEST_SKIP() << "the embedded browser runs no page script";
+  session_.StartManager();
+  RunResult run = session_.Browse("go " + TBrowseSessionFixture::Page("late-form.html") +
+                                  "\nclick #leave\nsleep 300\nwindows\nshow\nsay again\n"
+                                  "click #leave\nsleep 300\nwindows\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  std::string first = run.out.substr(0, run.out.find("\nagain"));
+  std::string second = run.out.substr(first.size());
+  EXPECT_TRUE(Has(first, "late-form.html \"Late form\"\n> show")) << run.out;
+  EXPECT_TRUE(Has(first, R"(input/text name="late")")) << run.out;
+  EXPECT_FALSE(Has(first, "\"Welcome\"")) << run.out;
+  EXPECT_TRUE(Has(second, "welcome.html \"Welcome\"")) << run.out;
+}
+
+// "Fill" from the chooser on a page whose list leaves the page when it
+// changes: the fill stops as the page goes and, with the automatic fill off,
+// goes on by itself on the next page (only there, as nothing else fills it),
+// without submitting.
+TEST_P(BrowseSessionTest, AFillALeavingListInterruptsGoesOnOnTheNextPage) {
+  if (GetParam() == "native") GTEST_SKIP() << "the embedded browser runs no page script";
+  // Packed settings: the defaults with the automatic fill off.
+  session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"88"}})");
+  const std::string page = TBrowseSessionFixture::Page("size-leaves.html");
+  session_.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"),
+                     {{"size", "Large", "", "select"}, {"pick", "Pick", "submit"}});
+  session_.StartManager();
+  RunResult run =
+      session_.Browse("go " + page +
+                      "\naction \"Fill form\"\nanswer choose FormSetListBox \"Stored\"\n"
+                      "answer click BitBtn2\nsleep 300\nshow\n");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  std::string next = run.out.substr(run.out.rfind("> show"));
+  EXPECT_TRUE(Has(next, "choices.html \"Choices\"")) << run.out;
+  EXPECT_TRUE(Has(next, R"(select name="size" value="l")")) << run.out;
+  EXPECT_FALSE(Has(run.out, "\"Welcome\"")) << run.out;
 }
 
 TEST_P(BrowseSessionTest, EveryFrameIsFilledFromStoredFields) {

@@ -32,6 +32,7 @@ class TBrowser final : public remote::TFrame {
 
  protected:
   std::string EngineGone() const override;
+  bool CallsWaitForNavigation() const override { return true; }
   std::unique_ptr<remote::IPageWorld> MakeWorld() override;
   void NavigateFrame(const std::u16string& url, std::int32_t flags, const std::u16string& target,
                      PostBody body, const std::u16string& headers) override;

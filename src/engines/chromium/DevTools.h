@@ -8,6 +8,7 @@
 namespace pelmora::chromium {
 
 using remote::Json;
+using remote::TCallAbandoned;
 using remote::TCallTimeout;
 using remote::TConnection;
 using remote::TConnectionClosed;

@@ -21,7 +21,7 @@ TTab::~TTab() { Close(); }
 
 void TTab::Start() {
   WatchPopups();
-  SetUpSession(target_.sessionId, false);
+  SetUpSession(target_.sessionId, target_.targetId, false);
 }
 
 void TTab::FlushWrites() { top_->FlushWrites(); }
@@ -48,6 +48,8 @@ Json TTab::Call(const std::string& method, const Json& params, const std::string
     dom::ThrowDomError(dom::kElementGone, std::string("Chromium is gone: ") + error.what());
   } catch (const TCallTimeout& error) {
     dom::ThrowDomError(com::E_FAIL, error.what());
+  } catch (const TCallAbandoned& error) {
+    dom::ThrowDomError(dom::kElementGone, error.what());
   }
 }
 
@@ -55,10 +57,20 @@ void TTab::Post(const std::string& method, const Json& params, const std::string
   host_.Connection().CallAsync(method, params, sessionId, [](const Json&, std::exception_ptr) {});
 }
 
-void TTab::SetUpSession(const std::string& sessionId, bool resume) {
+void TTab::SetUpSession(const std::string& sessionId, const std::string& rootFrameId, bool resume) {
   std::weak_ptr<TTab> weak = weak_from_this();
-  sessions_[sessionId] = host_.Connection().Subscribe(
-      sessionId, [weak, sessionId](const std::string& method, const Json& params) {
+  auto& connection = host_.Connection();
+  sessions_[sessionId] = connection.Subscribe(
+      sessionId,
+      [weak, sessionId, rootFrameId, &connection](const std::string& method, const Json& params) {
+        // Once the session's page is being left, Chromium holds calls into
+        // it until the navigation ends, and the navigation's request waits
+        // for the window's thread: a call that thread waits for is given up.
+        if (method == "Fetch.requestPaused" && !params.contains("responseStatusCode") &&
+            !params.contains("responseErrorReason") &&
+            params.value("resourceType", std::string()) == "Document" &&
+            params.value("frameId", std::string()) == rootFrameId)
+          connection.AbandonWaitingCalls(sessionId, "the page is being left");
         if (auto tab = weak.lock()) tab->queue_.Push(Event{sessionId, method, params});
       });
   // Calls of one session run in order: only the last one is waited for.
@@ -139,7 +151,7 @@ void TTab::OnAttachedToTarget(const Event& event) {
   }
   // An out-of-process frame: its page events come in its own session.
   frame->SetSessionId(session);
-  SetUpSession(session, true);
+  SetUpSession(session, frame->FrameId(), true);
 }
 
 void TTab::OnDetachedFromTarget(const Event& event) {

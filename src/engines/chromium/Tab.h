@@ -55,7 +55,9 @@ class TTab : public std::enable_shared_from_this<TTab> {
   using Event = remote::TEvent;
   using Handler = void (TTab::*)(const Event&);
 
-  void SetUpSession(const std::string& sessionId, bool resume);
+  // Follows a session's events; `rootFrameId` is the frame whose
+  // navigation takes the session's page away.
+  void SetUpSession(const std::string& sessionId, const std::string& rootFrameId, bool resume);
   void WatchPopups();
   void Handle(const Event& event);
   TBrowser* FindFrame(const std::string& frameId) const;

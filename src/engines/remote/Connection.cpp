@@ -57,12 +57,38 @@ Json TConnection::Call(const std::string& method, const Json& params, const std:
         else
           reply->set_value(result);
       });
-  if (answer.wait_for(timeout) != std::future_status::ready) {
+  {
     std::lock_guard lock(mutex_);
-    pending_.erase(id);
-    throw TCallTimeout(method + ": " + protocol_->BrowserName() + " did not answer in time");
+    if (pending_.count(id)) waiting_.emplace(id, sessionId);
   }
+  bool answered = answer.wait_for(timeout) == std::future_status::ready;
+  {
+    std::lock_guard lock(mutex_);
+    waiting_.erase(id);
+    if (!answered) pending_.erase(id);
+  }
+  if (!answered)
+    throw TCallTimeout(method + ": " + protocol_->BrowserName() + " did not answer in time");
   return answer.get();
+}
+
+void TConnection::AbandonWaitingCalls(const std::string& sessionId, const std::string& reason) {
+  std::vector<ReplyHandler> abandoned;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+      if (it->second != sessionId) {
+        ++it;
+        continue;
+      }
+      if (auto call = pending_.find(it->first); call != pending_.end()) {
+        abandoned.push_back(std::move(call->second.second));
+        pending_.erase(call);
+      }
+      it = waiting_.erase(it);
+    }
+  }
+  for (auto& handler : abandoned) handler(Json(), std::make_exception_ptr(TCallAbandoned(reason)));
 }
 
 TConnection::SubscriptionId TConnection::Subscribe(const std::string& sessionId,

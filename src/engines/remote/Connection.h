@@ -88,6 +88,13 @@ class TCallTimeout : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A call given up because what it waited for cannot answer (its page is
+// being left).
+class TCallAbandoned : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class TConnection {
  public:
   using EventHandler = std::function<void(const std::string& method, const Json& params)>;
@@ -108,6 +115,10 @@ class TConnection {
   // (the reader thread): it would wait for itself.
   Json Call(const std::string& method, const Json& params = Json::object(),
             const std::string& sessionId = {}, std::chrono::milliseconds timeout = kDefaultTimeout);
+  // Ends the calls of a session that a thread waits for with
+  // TCallAbandoned; callable from a subscriber. For a browser that holds the
+  // calls into a page while its navigation waits for the waiting thread.
+  void AbandonWaitingCalls(const std::string& sessionId, const std::string& reason);
   // Sends a call; the handler gets its reply on the reader thread (or at
   // once, on the calling thread, when the connection is closed).
   void CallAsync(const std::string& method, const Json& params, const std::string& sessionId,
@@ -138,6 +149,7 @@ class TConnection {
   mutable std::mutex mutex_;
   std::int64_t nextId_ = 1;
   std::map<std::int64_t, std::pair<std::string, ReplyHandler>> pending_;
+  std::map<std::int64_t, std::string> waiting_;  // calls a thread waits for: their session
   std::map<SubscriptionId, std::shared_ptr<Subscription>> subscriptions_;
   SubscriptionId nextSubscription_ = 1;
   std::vector<std::function<void(const std::string&)>> closeHandlers_;

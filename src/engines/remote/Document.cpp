@@ -3,6 +3,7 @@
 #include "engines/remote/Collection.h"
 #include "engines/remote/Element.h"
 #include "engines/remote/Frame.h"
+#include "engines/remote/PageEvents.h"
 #include "platform/com/WideText.h"
 #include "platform/dom/DomError.h"
 #include "platform/dom/Events.h"
@@ -68,6 +69,15 @@ Json TDocument::Run(const Json& batch) {
   Json answers = Json::array();
   for (std::size_t i = queued; i + 1 < results.size(); ++i)
     answers.push_back(std::move(results[i]));
+  // Navigations page code started within the batch are told now, before our
+  // caller goes on, as a browser tells them while the handler still runs.
+  if (state.size() > 3 && state[3].is_array()) {
+    ComPtr<TDocument> keep(this);
+    for (const auto& navigation : state[3])
+      if (!Closed())
+        DeliverHeldNavigation(*frame_, *this, navigation[0].get<std::int64_t>(),
+                              com::ToWide(navigation[1].get<std::string>()));
+  }
   return answers;
 }
 

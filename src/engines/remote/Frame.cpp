@@ -25,7 +25,8 @@ void TFrame::CheckLive() const {
 
 bool TFrame::Leaving() const {
   for (const TFrame* frame = this; frame; frame = frame->parent_)
-    if (frame->holdingPageRequest) return true;
+    if (frame->holdingPageRequest || (frame->announced && frame->CallsWaitForNavigation()))
+      return true;
   return false;
 }
 

@@ -82,6 +82,10 @@ class TFrame
   // until it is let go (Chromium) sets this, so such calls fail at once
   // (Leaving) instead of waiting.
   bool holdingPageRequest = false;
+  // Whether calls into the page of this frame or of a frame above it must
+  // fail at once: a request is held, or, on a browser whose calls wait for
+  // a navigation that started, one was let go and its request has not come
+  // (it waits for this thread, which would wait for the call).
   bool Leaving() const;
   std::u16string loadError;
   // Whether the tab's window shows it (a top-level browser), once its page told.
@@ -115,6 +119,9 @@ class TFrame
   ~TFrame() override;
   // Why the engine's browser is gone (quit, died); empty while it runs.
   virtual std::string EngineGone() const = 0;
+  // Whether the browser holds calls into a page from the start of its
+  // frame's navigation until it ends.
+  virtual bool CallsWaitForNavigation() const { return false; }
   // The world of the page the frame shows now.
   virtual std::unique_ptr<IPageWorld> MakeWorld() = 0;
   virtual void NavigateFrame(const std::u16string& url, std::int32_t flags,

@@ -7,6 +7,7 @@
 
 #include "engines/remote/Element.h"
 #include "engines/remote/Frame.h"
+#include "engines/remote/Navigation.h"
 #include "platform/com/WideText.h"
 #include "platform/dom/EventHandler.h"
 #include "platform/dom/Events.h"
@@ -79,6 +80,12 @@ void DeliverPageEvent(TFrame& frame, const std::string& payloadText) {
     if (!frame.ParentFrame()) FireWindowState(frame, payload.value("visible", true));
     return;
   }
+  if (type == "navigate") {
+    if (auto token = payload.value("hold", std::int64_t{0}))
+      DeliverHeldNavigation(frame, *document, token,
+                            com::ToWide(payload.value("url", std::string())));
+    return;
+  }
   const TPageEventKind* kind = nullptr;
   for (const auto& known : kPageEvents)
     if (type == known.type) kind = &known;
@@ -112,6 +119,23 @@ void DeliverPageEvent(TFrame& frame, const std::string& payloadText) {
     document->RunOne(Json::array({"release", 0, token, go}));
     if (go) frame.releasedUntil = std::chrono::steady_clock::now() + kReleasedNavigationWait;
   }
+}
+
+void DeliverHeldNavigation(TFrame& frame, TDocument& document, std::int64_t token,
+                           const std::u16string& url) {
+  ComPtr<TFrame> keepFrame(&frame);
+  ComPtr<TDocument> keepDocument(&document);
+  bool go =
+      !RefusesFile(frame, &frame, url) && FireBeforeNavigate(frame, url, 0, std::nullopt, u"");
+  if (document.Closed()) return;
+  document.RunOne(Json::array({"release", 0, token, go}));
+  if (!go || frame.Detached()) return;
+  // Its request comes as an event of this thread, after this.
+  frame.announced = TFrame::Announced{url, std::nullopt, u""};
+  frame.navigating = true;
+  frame.navigationRoot = true;
+  frame.loadError.clear();
+  frame.releasedUntil = std::chrono::steady_clock::now() + kReleasedNavigationWait;
 }
 
 }  // namespace pelmora::remote

@@ -103,6 +103,32 @@ document.addEventListener('formdata', (e) => {
   const fields = Array.from(e.formData, ([name, value]) => [name, typeof value === 'string' ? value : value.name]);
   send(JSON.stringify({type: 'formdata', body: new URLSearchParams(fields).toString()}));
 }, true);
+// A navigation the top page's own script starts (location.href, assign) is
+// held as well: some browsers answer nothing about a page while its request is
+// held, so our sinks hear of it here, while the page is still there to be
+// read. Links and forms we let go ourselves pass, as they were held above.
+// One that page code started within a batch of ours (a value we set fired a
+// handler that leaves) goes back with the batch, so that the engine tells
+// it before our caller goes on, as a browser running the handler at once
+// would; any other is a page event.
+let passing = false, running = false;
+const pass = (go) => {
+  passing = true;
+  try { go(); } finally { passing = false; }
+};
+const batchNavigations = [];
+const reportNavigation = ([hold, url]) => report('navigate', document.documentElement, {url, hold});
+if (globalThis.navigation && typeof navigation.addEventListener === 'function') {
+  navigation.addEventListener('navigate', (e) => {
+    if (passing || window !== window.top || !e.cancelable || e.navigationType !== 'push' ||
+        e.hashChange || e.formData || e.downloadRequest !== null || e.destination.sameDocument) return;
+    const url = e.destination.url;
+    if (!/^(https?|file):/i.test(url)) return;
+    const token = hold(e, {url});
+    if (!token) return;
+    if (running) batchNavigations.push([token, url]); else reportNavigation([token, url]);
+  });
+}
 document.addEventListener('change', (e) => report('change', e.target), true);
 document.addEventListener('input', (e) => report('propertychange', e.target), true);
 // Whether the tab is the one its window shows: told when the document
@@ -361,7 +387,7 @@ const docOps = {
   // changes are counted.
   state: () => {
     if (settle()) changed();
-    return [mutations, pageChanges, quiet()];
+    return [mutations, pageChanges, quiet(), batchNavigations.splice(0)];
   },
   describe: (ids) => {
     const out = [];
@@ -384,24 +410,33 @@ const docOps = {
     const what = held.get(token);
     held.delete(token);
     if (!what || !go) return;
-    if (what.form) submitNow(what.form, what.submitter); else followLink(what.link);
+    if (what.form) pass(() => submitNow(what.form, what.submitter));
+    else if (what.link) pass(() => followLink(what.link));
+    else pass(() => location.assign(what.url));
   },
 };
 globalThis.__pelmora = {
   document,
   run(batch) {
     const results = [];
-    for (const [op, id, ...args] of batch) {
-      try {
-        const write = writes[op];
-        if (write && settle()) changed();
-        results.push(id === 0 ? docOps[op](...args) : ops[op](node(id), ...args));
-        if (write) wrote(write(...args), settle());
-      } catch (e) {
-        return {error: String(e && e.message || e), gone: !!(e && e.gone), at: results.length};
+    running = true;
+    try {
+      for (const [op, id, ...args] of batch) {
+        try {
+          const write = writes[op];
+          if (write && settle()) changed();
+          results.push(id === 0 ? docOps[op](...args) : ops[op](node(id), ...args));
+          if (write) wrote(write(...args), settle());
+        } catch (e) {
+          return {error: String(e && e.message || e), gone: !!(e && e.gone), at: results.length};
+        }
       }
+      return results;
+    } finally {
+      running = false;
+      // A batch that ended early tells its navigations as page events.
+      batchNavigations.splice(0).forEach(reportNavigation);
     }
-    return results;
   },
 };
 })();
