@@ -1,5 +1,7 @@
 #include "engines/firefox/Tab.h"
 
+#include <algorithm>
+
 #include "engines/firefox/BrowserHost.h"
 #include "engines/firefox/Sandbox.h"
 #include "engines/remote/AsciiText.h"
@@ -27,6 +29,13 @@ constexpr std::string_view kRefusedLink = " may not load or link to ";
 
 // How our sandbox reports the body of a form being submitted.
 constexpr std::string_view kFormData = R"({"type":"formdata")";
+
+// How many addresses of forms sent to other windows wait for their window.
+constexpr std::size_t kFormWindowsKept = 8;
+
+// An address without its query and fragment: a form's GET replaces the
+// query of its action.
+std::string WithoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
 bool IsNavigationRequest(const Json& params) {
   auto navigation = params.find("navigation");
@@ -135,6 +144,8 @@ void TTab::Hear(const std::string& method, const Json& params) {
       auto opener = params.value("originalOpener", Json());
       if (opener.is_string() && contexts_.contains(opener.get<std::string>()))
         popups_.insert(context);
+      else if (!opener.is_string() && !formWindows_.empty())
+        orphans_.insert(context);
       return;
     }
   } else if (method == "script.realmDestroyed") {
@@ -145,21 +156,30 @@ void TTab::Hear(const std::string& method, const Json& params) {
   }
   std::string context = ContextOf(method, params);
   if (method == "browsingContext.navigationStarted" || method == "network.beforeRequestSent") {
-    std::unique_lock lock(owned_);
-    if (popups_.contains(context)) {
-      std::string url = method == "network.beforeRequestSent"
-                            ? params["request"].value("url", std::string())
-                            : params.value("url", std::string());
-      if (url.empty() || url == "about:blank") return;
-      popups_.erase(context);
-      lock.unlock();
+    std::string url = method == "network.beforeRequestSent"
+                          ? params["request"].value("url", std::string())
+                          : params.value("url", std::string());
+    if (ClaimsWindow(context, url)) {
       queue_.Push(Event{{}, "popup", {{"url", url}}});
       host_.Connection().CallAsync("browsingContext.close", {{"context", context}}, {},
                                    [](const Json&, std::exception_ptr) {});
       return;
     }
   }
+  if (method == "browsingContext.contextDestroyed") {
+    std::lock_guard lock(owned_);
+    orphans_.erase(context);
+    popups_.erase(context);
+    blankWindows_.erase(context);
+  } else if (method == "browsingContext.load") {
+    // A window a page opened on an empty page (to write into it) keeps no
+    // one waiting, though its address may still come.
+    std::lock_guard lock(owned_);
+    if (popups_.contains(context) || orphans_.contains(context)) blankWindows_.insert(context);
+  }
   if (!Owns(context)) return;
+  if (method == "script.message" && params.value("channel", std::string()) == channel_)
+    ExpectFormWindow(params);
   if (method == "network.beforeRequestSent" && !IsNavigationRequest(params)) {
     // A subresource: it never waits for the window.
     if (params.value("isBlocked", false))
@@ -187,6 +207,37 @@ void TTab::Hear(const std::string& method, const Json& params) {
     contexts_.erase(context);
   }
   queue_.Push(Event{{}, method, params});
+}
+
+void TTab::ExpectFormWindow(const Json& params) {
+  std::string payload = params["data"].value("value", std::string());
+  if (!payload.starts_with(kFormData)) return;
+  Json report = Json::parse(payload, nullptr, false);
+  if (!report.is_object()) return;
+  std::string target = report.value("target", std::string());
+  target.erase(0, target.find_first_not_of(" \t\r\n\f"));
+  target.erase(target.find_last_not_of(" \t\r\n\f") + 1);
+  auto lower = remote::AsciiLower(com::ToWide(target));
+  if (lower.empty() || lower == u"_self" || lower == u"_top" || lower == u"_parent") return;
+  std::lock_guard lock(owned_);
+  formWindows_.push_back(WithoutQuery(report.value("action", std::string())));
+  // A form aimed at a frame's name opens no window: its address is not
+  // kept waiting for ever.
+  if (formWindows_.size() > kFormWindowsKept) formWindows_.pop_front();
+}
+
+bool TTab::ClaimsWindow(const std::string& context, const std::string& url) {
+  if (url.empty() || url == "about:blank") return false;
+  std::lock_guard lock(owned_);
+  blankWindows_.erase(context);
+  bool opened = popups_.erase(context) > 0;
+  if (!opened && !orphans_.erase(context)) return false;
+  // Whichever way the form's window came, it came: the host's own window
+  // that loads the form's page is no second one.
+  auto found = std::find(formWindows_.begin(), formWindows_.end(), WithoutQuery(url));
+  bool expected = found != formWindows_.end();
+  if (expected) formWindows_.erase(found);
+  return opened || expected;
 }
 
 const std::map<std::string, TTab::Handler>& TTab::Handlers() {
@@ -218,6 +269,11 @@ void TTab::Handle(const Event& event) {
 bool TTab::Idle() const {
   if (closed_) return true;
   if (!queue_.Empty() || navigateCalls_ > 0) return false;
+  {
+    // A window a page opened shows nothing until its address is known.
+    std::lock_guard lock(owned_);
+    if (popups_.size() + orphans_.size() > blankWindows_.size()) return false;
+  }
   auto now = std::chrono::steady_clock::now();
   for (const auto& [id, frame] : frames_)
     if (!frame->Detached() && (frame->navigating || now < frame->releasedUntil)) return false;
@@ -279,7 +335,7 @@ void TTab::OnMessage(const Event& event) {
   std::string payload = data.value("value", std::string());
   if (payload.starts_with(kFormData)) {
     Json report = Json::parse(payload, nullptr, false);
-    if (!report.is_object()) return;
+    if (!report.is_object() || !report.value("post", false)) return;
     std::string body = report.value("body", std::string());
     frame->submittedBody = std::vector<std::uint8_t>(body.begin(), body.end());
     return;

@@ -95,13 +95,19 @@ for (const type of ['mousedown', 'mouseup', 'reset'])
 document.addEventListener('submit', (e) => {
   report('submit', e.target, {hold: hold(e, {form: e.target, submitter: e.submitter})});
 }, false);
-// What a form sends, read as the browser builds it (a page's own submit()
-// included), for engines whose protocol does not tell a request's body.
+// What a form sends and where, read as the browser builds it (a page's own
+// submit() included), for engines whose protocol tells neither a request's
+// body nor which page a window without an opener came from.
 document.addEventListener('formdata', (e) => {
   const send = globalThis.__pelmoraEvent;
-  if (typeof send !== 'function' || (e.target.method || '').toLowerCase() !== 'post') return;
+  if (typeof send !== 'function') return;
+  const form = e.target;
+  const post = (form.method || '').toLowerCase() === 'post';
   const fields = Array.from(e.formData, ([name, value]) => [name, typeof value === 'string' ? value : value.name]);
-  send(JSON.stringify({type: 'formdata', body: new URLSearchParams(fields).toString()}));
+  const base = document.querySelector('base[target]');
+  const target = form.getAttribute('target') !== null ? form.target : (base ? base.target : '');
+  send(JSON.stringify({type: 'formdata', post, target, action: form.action,
+                       body: post ? new URLSearchParams(fields).toString() : ''}));
 }, true);
 document.addEventListener('change', (e) => report('change', e.target), true);
 document.addEventListener('input', (e) => report('propertychange', e.target), true);
