@@ -4,6 +4,7 @@
 // window's load and DownloadComplete at the document's load, or a short
 // while after it was parsed when its subresources do not finish.
 #include "engines/firefox/BrowserHost.h"
+#include "engines/firefox/ErrorPage.h"
 #include "engines/firefox/Sandbox.h"
 #include "engines/firefox/Tab.h"
 #include "engines/remote/AsciiText.h"
@@ -184,6 +185,15 @@ void TTab::OnNavigationCommitted(const Event& event) {
   if (!browser) return;
   ComPtr<TBrowser> keep(browser);
   auto url = com::ToWide(event.params.value("url", std::string()));
+  // Firefox's error page in place of one it could not load (a missing file
+  // says nothing else): the sinks hear why, unless the network told already.
+  if (auto failure = ReadErrorPage(event.params.value("url", std::string()));
+      failure && browser->loadError.empty()) {
+    std::string reason = "cannot load " + failure->url + ": " + failure->code;
+    browser->loadError = com::ToWide(reason);
+    remote::FireNavigateError(*browser, com::ToWide(failure->url), dom::kNavigationFailed, reason);
+    if (browser->Detached()) return;
+  }
   // The sandbox of the document now in the frame, set up for it (a frame's
   // first, empty document is replaced in the same window and sandbox), and
   // the frame's name.
