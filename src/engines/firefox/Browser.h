@@ -33,6 +33,11 @@ class TBrowser final : public remote::TFrame {
   // The body of the form the page submitted last, as our sandbox read it
   // (BiDi tells a request body's size, not its bytes).
   PostBody submittedBody;
+  // Where the current document asked to be refreshed to, as our sandbox saw
+  // it ("" when it did not), and the intercept that holds the answer to
+  // that refresh until it is known to have a page.
+  std::string refreshTo;
+  std::string refreshIntercept;
 
  protected:
   std::string EngineGone() const override;

@@ -29,6 +29,8 @@ constexpr std::string_view kRefusedLink = " may not load or link to ";
 
 // How our sandbox reports the body of a form being submitted.
 constexpr std::string_view kFormData = R"({"type":"formdata")";
+// How it reports a refresh the document asks for.
+constexpr std::string_view kRefresh = R"({"type":"refresh")";
 
 // How many addresses of forms sent to other windows wait for their window.
 constexpr std::size_t kFormWindowsKept = 8;
@@ -188,7 +190,8 @@ void TTab::Hear(const std::string& method, const Json& params) {
                                    [](const Json&, std::exception_ptr) {});
     return;
   }
-  if ((method == "network.responseCompleted" || method == "network.fetchError") &&
+  if ((method == "network.responseCompleted" || method == "network.responseStarted" ||
+       method == "network.fetchError") &&
       !IsNavigationRequest(params))
     return;
   if (method == "script.message" && params.value("channel", std::string()) != channel_) return;
@@ -252,6 +255,7 @@ const std::map<std::string, TTab::Handler>& TTab::Handlers() {
       {"log.entryAdded", &TTab::OnLogEntry},
       {"network.beforeRequestSent", &TTab::OnRequest},
       {"network.responseCompleted", &TTab::OnResponse},
+      {"network.responseStarted", &TTab::OnResponseStarted},
       {"network.fetchError", &TTab::OnFetchError},
       {"script.realmDestroyed", &TTab::OnRealmDestroyed},
       {"script.message", &TTab::OnMessage},
@@ -338,6 +342,11 @@ void TTab::OnMessage(const Event& event) {
     if (!report.is_object() || !report.value("post", false)) return;
     std::string body = report.value("body", std::string());
     frame->submittedBody = std::vector<std::uint8_t>(body.begin(), body.end());
+    return;
+  }
+  if (payload.starts_with(kRefresh)) {
+    Json report = Json::parse(payload, nullptr, false);
+    if (report.is_object()) frame->refreshTo = report.value("url", std::string());
     return;
   }
   remote::DeliverPageEvent(*frame, payload);

@@ -75,6 +75,10 @@ class TTab : public std::enable_shared_from_this<TTab> {
   void OnNavigationStarted(const Event& event);
   void OnRequest(const Event& event);
   void OnResponse(const Event& event);
+  void OnResponseStarted(const Event& event);
+  // The answer to a refresh is held until its status is known: a refresh
+  // whose page fails is dropped, and the page that asked stays.
+  void HoldRefreshAnswer(TBrowser& browser, const std::string& url);
   void OnFetchError(const Event& event);
   void OnNavigationCommitted(const Event& event);
   void OnLogEntry(const Event& event);

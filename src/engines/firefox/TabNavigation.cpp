@@ -100,6 +100,7 @@ void TTab::Resume(TBrowser& browser, const Json& request,
   bool web = remote::HasScheme(url, u"http:") || remote::HasScheme(url, u"https:");
   if ((web && options.allowNetwork) || (remote::HasScheme(url, u"file:") && options.allowFiles)) {
     Json params{{"request", request["request"]}};
+    if (browser.refreshing && web) HoldRefreshAnswer(browser, request.value("url", std::string()));
     if (announced && announced->body) {
       std::string bytes(announced->body->begin(), announced->body->end());
       params["method"] = "POST";
@@ -146,6 +147,9 @@ void TTab::OnRequest(const Event& event) {
   // with the body our sandbox read from the form's data set.
   bool root = !browser->Parent() || browser->Parent()->completed;
   auto url = com::ToWide(request.value("url", std::string()));
+  // The refresh the document asked for, or a navigation of another kind.
+  bool refresh = !browser->refreshTo.empty() && browser->refreshTo == request.value("url", "");
+  browser->refreshTo.clear();
   PostBody body;
   if (request.value("method", std::string()) == "POST") body = std::move(browser->submittedBody);
   browser->submittedBody.reset();
@@ -154,18 +158,64 @@ void TTab::OnRequest(const Event& event) {
   browser->navigating = true;
   browser->navigationRoot = root;
   browser->loadError.clear();
+  browser->refreshing = refresh;
   browser->heldRequest = id;
   Resume(*browser, request, std::nullopt);
 }
 
-void TTab::OnResponse(const Event& event) {
-  TBrowser* browser = FindFrame(event.params.value("context", std::string()));
-  auto status = event.params["response"].value("status", 0);
-  if (!browser || status < 400) return;
-  auto url = com::ToWide(event.params["request"].value("url", std::string()));
-  remote::FireNavigateError(*browser, url, status,
+namespace {
+
+// A document that came back with an error status: the sinks hear why.
+// Answers whether it did.
+bool TellErrorStatus(TBrowser& browser, const Json& params) {
+  auto status = params["response"].value("status", 0);
+  if (status < 400) return false;
+  auto url = com::ToWide(params["request"].value("url", std::string()));
+  remote::FireNavigateError(browser, url, status,
                             "cannot load " + com::ToUtf8(url) + ": the server answered " +
                                 std::to_string(status));
+  return true;
+}
+
+}  // namespace
+
+void TTab::OnResponse(const Event& event) {
+  if (TBrowser* browser = FindFrame(event.params.value("context", std::string())))
+    TellErrorStatus(*browser, event.params);
+}
+
+void TTab::HoldRefreshAnswer(TBrowser& browser, const std::string& url) {
+  try {
+    browser.refreshIntercept =
+        Call("network.addIntercept",
+             {{"phases", Json::array({"responseStarted"})},
+              {"contexts", Json::array({browser.Context()})},
+              {"urlPatterns", Json::array({{{"type", "string"}, {"pattern", url}}})}})
+            .value("intercept", std::string());
+  } catch (const TProtocolError&) {
+    // Not held: a failed refresh then shows its page, as a link's would.
+  }
+}
+
+void TTab::OnResponseStarted(const Event& event) {
+  if (!event.params.value("isBlocked", false)) return;
+  const Json& request = event.params["request"];
+  TBrowser* browser = FindFrame(event.params.value("context", std::string()));
+  if (browser && !browser->refreshIntercept.empty()) {
+    Post("network.removeIntercept", {{"intercept", browser->refreshIntercept}});
+    browser->refreshIntercept.clear();
+  }
+  if (!browser || !browser->refreshing) {
+    Post("network.continueResponse", {{"request", request["request"]}});
+    return;
+  }
+  ComPtr<TBrowser> keep(browser);
+  if (!TellErrorStatus(*browser, event.params) || browser->Detached()) {
+    Post("network.continueResponse", {{"request", request["request"]}});
+    return;
+  }
+  browser->heldRequest.clear();
+  Fail(*browser, request);
 }
 
 void TTab::OnFetchError(const Event& event) {

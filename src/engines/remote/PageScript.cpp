@@ -109,6 +109,23 @@ document.addEventListener('formdata', (e) => {
   send(JSON.stringify({type: 'formdata', post, target, action: form.action,
                        body: post ? new URLSearchParams(fields).toString() : ''}));
 }, true);
+// A refresh the document asks for (<meta http-equiv=refresh>), told as its
+// element comes, before the refresh is made, for engines whose protocol
+// does not say which navigation a refresh started.
+const refreshTo = (meta) => {
+  const match = /^\s*[\d.]*\s*[;,]?\s*(?:url\s*=\s*)?(['"]?)(.*?)\1\s*$/i.exec(meta.content || '');
+  try { return new URL(match && match[2] ? match[2] : document.URL, document.baseURI).href; } catch (e) { return ''; }
+};
+new MutationObserver((records) => {
+  const send = globalThis.__pelmoraEvent;
+  if (typeof send !== 'function') return;
+  for (const r of records)
+    for (const n of r.addedNodes)
+      if (n.nodeType === 1 && n.localName === 'meta' && /^refresh$/i.test(n.httpEquiv || '')) {
+        const url = refreshTo(n);
+        if (url) send(JSON.stringify({type: 'refresh', url}));
+      }
+}).observe(document, {subtree: true, childList: true});
 document.addEventListener('change', (e) => report('change', e.target), true);
 document.addEventListener('input', (e) => report('propertychange', e.target), true);
 // Whether the tab is the one its window shows: told when the document

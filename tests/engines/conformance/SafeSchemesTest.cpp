@@ -117,9 +117,6 @@ TEST_P(SafeSchemes, APageOpenedFromAFileShowsFiles) {
 }
 
 TEST_P(SafeSchemes, ARefreshThatFailsLeavesThePageThatAskedForIt) {
-  if (GetParam() == host::EngineKind::Firefox)
-    GTEST_SKIP() << "WebDriver BiDi does not say which navigation a refresh asked for, so the "
-                    "Firefox engine cannot tell a failed refresh from a failed link and drop it";
   auto url = server.Url("/gone-refresh");
   auto gone = server.Url("/gone");
   auto document = page().Load(url);
