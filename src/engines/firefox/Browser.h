@@ -38,6 +38,9 @@ class TBrowser final : public remote::TFrame {
   // that refresh until it is known to have a page.
   std::string refreshTo;
   std::string refreshIntercept;
+  // Firefox refused that refresh as the document was read; the sinks hear
+  // of it once the document has loaded, when the refresh would be made.
+  bool refreshRefused = false;
 
  protected:
   std::string EngineGone() const override;

@@ -17,7 +17,7 @@ namespace {
 
 // The context an event is about.
 std::string ContextOf(const std::string& method, const Json& params) {
-  if (method == "script.message")
+  if (method == "script.message" || method == "log.entryAdded")
     return params.value("source", Json::object()).value("context", std::string());
   auto context = params.find("context");
   return context != params.end() && context->is_string() ? context->get<std::string>() : "";
@@ -29,8 +29,10 @@ constexpr std::string_view kRefusedLink = " may not load or link to ";
 
 // How our sandbox reports the body of a form being submitted.
 constexpr std::string_view kFormData = R"({"type":"formdata")";
-// How it reports a refresh the document asks for.
+// How it reports a refresh the document asks for, and a link the browser
+// refused to follow.
 constexpr std::string_view kRefresh = R"({"type":"refresh")";
+constexpr std::string_view kRefused = R"({"type":"refused")";
 
 // How many addresses of forms sent to other windows wait for their window.
 constexpr std::size_t kFormWindowsKept = 8;
@@ -326,6 +328,10 @@ void TTab::OnLogEntry(const Event& event) {
   if (!remote::HasScheme(wide, u"file:")) return;
   TBrowser* browser = FindFrame(ContextOf(event.method, event.params));
   if (!browser) return;
+  if (url == browser->refreshTo && !browser->completed) {
+    browser->refreshRefused = true;
+    return;
+  }
   remote::FireNavigateError(*browser, wide, dom::kNavigationRefused, remote::FileRefusal(wide));
 }
 
@@ -344,9 +350,14 @@ void TTab::OnMessage(const Event& event) {
     frame->submittedBody = std::vector<std::uint8_t>(body.begin(), body.end());
     return;
   }
-  if (payload.starts_with(kRefresh)) {
+  if (payload.starts_with(kRefresh) || payload.starts_with(kRefused)) {
     Json report = Json::parse(payload, nullptr, false);
-    if (report.is_object()) frame->refreshTo = report.value("url", std::string());
+    if (!report.is_object()) return;
+    std::string url = report.value("url", std::string());
+    if (payload.starts_with(kRefresh))
+      frame->refreshTo = url;
+    else
+      remote::RefusesFile(*frame, frame, com::ToWide(url));
     return;
   }
   remote::DeliverPageEvent(*frame, payload);

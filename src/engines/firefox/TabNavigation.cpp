@@ -3,6 +3,8 @@
 // frame's new document, DocumentComplete (frames innermost first), the
 // window's load and DownloadComplete at the document's load, or a short
 // while after it was parsed when its subresources do not finish.
+#include <utility>
+
 #include "engines/firefox/BrowserHost.h"
 #include "engines/firefox/ErrorPage.h"
 #include "engines/firefox/Sandbox.h"
@@ -263,6 +265,8 @@ void TTab::OnNavigationCommitted(const Event& event) {
   }
   browser->heldRequest.clear();
   browser->refreshing = false;
+  browser->refreshRefused = false;
+  browser->refreshTo.clear();
   browser->announced.reset();
   remote::DisarmLoadBound(*browser);
   browser->ShowRealm(realm, url, name);
@@ -280,6 +284,12 @@ void TTab::OnLoad(const Event& event) {
   ComPtr<TBrowser> keep(browser);
   remote::DisarmLoadBound(*browser);
   remote::Complete(*browser);
+  if (std::exchange(browser->refreshRefused, false)) {
+    auto refused = com::ToWide(std::exchange(browser->refreshTo, std::string()));
+    remote::FireNavigateError(*browser, refused, dom::kNavigationRefused,
+                              remote::FileRefusal(refused));
+    if (browser->Detached()) return;
+  }
   // A navigation that showed no new page (a download, an empty answer).
   if (browser->completed && browser->heldRequest.empty() && !browser->announced)
     browser->navigating = false;

@@ -163,8 +163,15 @@ const submitNow = (form, submitter) => {
 };
 const followLink = (link) => {
   const target = (link.getAttribute('target') || document.querySelector('base[target]')?.getAttribute('target') || '').trim();
-  if (!target || target.toLowerCase() === '_self') location.href = link.href;
-  else window.open(link.href, target);
+  try {
+    if (!target || target.toLowerCase() === '_self') location.href = link.href;
+    else window.open(link.href, target);
+  } catch (e) {
+    // A browser that refuses the address to script (a page from the web
+    // may not show a file) says so only here: the engine tells the sinks.
+    const send = globalThis.__pelmoraEvent;
+    if (typeof send === 'function') send(JSON.stringify({type: 'refused', url: link.href}));
+  }
 };
 
 const fire = (n, type) => {

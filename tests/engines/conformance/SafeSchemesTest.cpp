@@ -64,9 +64,8 @@ class SafeSchemes : public ::testing::TestWithParam<host::EngineKind> {
 
 TEST_P(SafeSchemes, AWebPagesFrameShowsNoFile) {
   if (GetParam() == host::EngineKind::Firefox)
-    GTEST_SKIP() << "Firefox refuses a web page's file: frames, links and forms itself, but says "
-                    "so only for some of them (in its console), so the Firefox engine cannot yet "
-                    "raise NavigateError for each";
+    GTEST_SKIP() << "Firefox may tell of a page's frames out of their order in the page (the "
+                    "second before the first), and the Firefox engine keeps them in the order told";
   page().Load(server.Url("/frames"));
   EXPECT_TRUE(Logged(Refused(Secret()))) << ::testing::PrintToString(page().log);
   auto refused = Frame(0);
@@ -85,10 +84,6 @@ TEST_P(SafeSchemes, AWebPagesFrameShowsNoFile) {
 }
 
 TEST_P(SafeSchemes, AWebPageNeitherRefreshesNorLinksNorPostsToAFile) {
-  if (GetParam() == host::EngineKind::Firefox)
-    GTEST_SKIP() << "Firefox refuses a web page's file: frames, links and forms itself, but says "
-                    "so only for some of them (in its console), so the Firefox engine cannot yet "
-                    "raise NavigateError for each";
   auto document = page().Load(server.Url("/refresh"));
   EXPECT_EQ(page().log.back(), Refused(Secret()));
   EXPECT_EQ(page().Document().get(), document.get());
