@@ -297,7 +297,37 @@ void TTab::OnContextCreated(const Event& event) {
   if (!parent || FindFrame(context)) return;
   auto frame = com::MakeObject<TBrowser>(this, parent, context);
   frames_[context] = frame;
-  parent->AddFrame(frame);
+  parent->InsertFrame(frame, NextSibling(*parent, context));
+}
+
+TBrowser* TTab::NextSibling(TBrowser& parent, const std::string& context) {
+  // Firefox may tell of a page's frames out of their order, and its tree
+  // and window.frames keep the order told; the frame elements are in the
+  // order of the page, each window known by its context.
+  Json children;
+  try {
+    children = Call("script.callFunction",
+                    {{"functionDeclaration",
+                      "() => Array.from(document.querySelectorAll('iframe,frame'), (f) => f.contentWindow)"},
+                     {"awaitPromise", false},
+                     {"target", {{"context", parent.Context()}, {"sandbox", remote::kWorldName}}},
+                     {"serializationOptions", {{"maxObjectDepth", 1}}},
+                     {"resultOwnership", "none"}})["result"]
+                   .value("value", Json::array());
+  } catch (const std::exception&) {
+    return nullptr;  // the parent went: the order no longer matters
+  }
+  bool after = false;
+  for (const auto& child : children) {
+    std::string id = child.value("value", Json::object()).value("context", std::string());
+    if (id == context) {
+      after = true;
+    } else if (TBrowser* sibling = after ? FindFrame(id) : nullptr;
+               sibling && sibling->Parent() == &parent) {
+      return sibling;
+    }
+  }
+  return nullptr;
 }
 
 void TTab::OnContextDestroyed(const Event& event) {

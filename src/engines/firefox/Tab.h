@@ -64,6 +64,8 @@ class TTab : public std::enable_shared_from_this<TTab> {
   // On the window thread.
   void Handle(const Event& event);
   TBrowser* FindFrame(const std::string& context) const;
+  // The subframe of `parent` that comes after `context` in its page.
+  TBrowser* NextSibling(TBrowser& parent, const std::string& context);
   void Resume(TBrowser& browser, const Json& request,
               const std::optional<TBrowser::Announced>& announced);
   void Fail(TBrowser& browser, const Json& request);

@@ -63,9 +63,6 @@ class SafeSchemes : public ::testing::TestWithParam<host::EngineKind> {
 };
 
 TEST_P(SafeSchemes, AWebPagesFrameShowsNoFile) {
-  if (GetParam() == host::EngineKind::Firefox)
-    GTEST_SKIP() << "Firefox may tell of a page's frames out of their order in the page (the "
-                    "second before the first), and the Firefox engine keeps them in the order told";
   page().Load(server.Url("/frames"));
   EXPECT_TRUE(Logged(Refused(Secret()))) << ::testing::PrintToString(page().log);
   auto refused = Frame(0);
