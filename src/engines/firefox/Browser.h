@@ -33,6 +33,14 @@ class TBrowser final : public remote::TFrame {
   // The body of the form the page submitted last, as our sandbox read it
   // (BiDi tells a request body's size, not its bytes).
   PostBody submittedBody;
+  // Where the current document asked to be refreshed to, as our sandbox saw
+  // it ("" when it did not), and the intercept that holds the answer to
+  // that refresh until it is known to have a page.
+  std::string refreshTo;
+  std::string refreshIntercept;
+  // Firefox refused that refresh as the document was read; the sinks hear
+  // of it once the document has loaded, when the refresh would be made.
+  bool refreshRefused = false;
 
  protected:
   std::string EngineGone() const override;

@@ -14,7 +14,8 @@ const char* const kEvents[] = {
     "browsingContext.domContentLoaded",  "browsingContext.load",
     "browsingContext.navigationFailed",  "browsingContext.navigationCommitted",
     "network.beforeRequestSent",         "network.responseCompleted",
-    "network.fetchError",                "script.message",
+    "network.fetchError",                "network.responseStarted",
+    "script.message",
     "script.realmCreated",               "script.realmDestroyed",
     "log.entryAdded",
 };

@@ -1,5 +1,7 @@
 #include "engines/firefox/Tab.h"
 
+#include <algorithm>
+
 #include "engines/firefox/BrowserHost.h"
 #include "engines/firefox/Sandbox.h"
 #include "engines/remote/AsciiText.h"
@@ -15,7 +17,7 @@ namespace {
 
 // The context an event is about.
 std::string ContextOf(const std::string& method, const Json& params) {
-  if (method == "script.message")
+  if (method == "script.message" || method == "log.entryAdded")
     return params.value("source", Json::object()).value("context", std::string());
   auto context = params.find("context");
   return context != params.end() && context->is_string() ? context->get<std::string>() : "";
@@ -27,6 +29,17 @@ constexpr std::string_view kRefusedLink = " may not load or link to ";
 
 // How our sandbox reports the body of a form being submitted.
 constexpr std::string_view kFormData = R"({"type":"formdata")";
+// How it reports a refresh the document asks for, and a link the browser
+// refused to follow.
+constexpr std::string_view kRefresh = R"({"type":"refresh")";
+constexpr std::string_view kRefused = R"({"type":"refused")";
+
+// How many addresses of forms sent to other windows wait for their window.
+constexpr std::size_t kFormWindowsKept = 8;
+
+// An address without its query and fragment: a form's GET replaces the
+// query of its action.
+std::string WithoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
 bool IsNavigationRequest(const Json& params) {
   auto navigation = params.find("navigation");
@@ -135,6 +148,8 @@ void TTab::Hear(const std::string& method, const Json& params) {
       auto opener = params.value("originalOpener", Json());
       if (opener.is_string() && contexts_.contains(opener.get<std::string>()))
         popups_.insert(context);
+      else if (!opener.is_string() && !formWindows_.empty())
+        orphans_.insert(context);
       return;
     }
   } else if (method == "script.realmDestroyed") {
@@ -145,21 +160,30 @@ void TTab::Hear(const std::string& method, const Json& params) {
   }
   std::string context = ContextOf(method, params);
   if (method == "browsingContext.navigationStarted" || method == "network.beforeRequestSent") {
-    std::unique_lock lock(owned_);
-    if (popups_.contains(context)) {
-      std::string url = method == "network.beforeRequestSent"
-                            ? params["request"].value("url", std::string())
-                            : params.value("url", std::string());
-      if (url.empty() || url == "about:blank") return;
-      popups_.erase(context);
-      lock.unlock();
+    std::string url = method == "network.beforeRequestSent"
+                          ? params["request"].value("url", std::string())
+                          : params.value("url", std::string());
+    if (ClaimsWindow(context, url)) {
       queue_.Push(Event{{}, "popup", {{"url", url}}});
       host_.Connection().CallAsync("browsingContext.close", {{"context", context}}, {},
                                    [](const Json&, std::exception_ptr) {});
       return;
     }
   }
+  if (method == "browsingContext.contextDestroyed") {
+    std::lock_guard lock(owned_);
+    orphans_.erase(context);
+    popups_.erase(context);
+    blankWindows_.erase(context);
+  } else if (method == "browsingContext.load") {
+    // A window a page opened on an empty page (to write into it) keeps no
+    // one waiting, though its address may still come.
+    std::lock_guard lock(owned_);
+    if (popups_.contains(context) || orphans_.contains(context)) blankWindows_.insert(context);
+  }
   if (!Owns(context)) return;
+  if (method == "script.message" && params.value("channel", std::string()) == channel_)
+    ExpectFormWindow(params);
   if (method == "network.beforeRequestSent" && !IsNavigationRequest(params)) {
     // A subresource: it never waits for the window.
     if (params.value("isBlocked", false))
@@ -168,7 +192,8 @@ void TTab::Hear(const std::string& method, const Json& params) {
                                    [](const Json&, std::exception_ptr) {});
     return;
   }
-  if ((method == "network.responseCompleted" || method == "network.fetchError") &&
+  if ((method == "network.responseCompleted" || method == "network.responseStarted" ||
+       method == "network.fetchError") &&
       !IsNavigationRequest(params))
     return;
   if (method == "script.message" && params.value("channel", std::string()) != channel_) return;
@@ -189,6 +214,37 @@ void TTab::Hear(const std::string& method, const Json& params) {
   queue_.Push(Event{{}, method, params});
 }
 
+void TTab::ExpectFormWindow(const Json& params) {
+  std::string payload = params["data"].value("value", std::string());
+  if (!payload.starts_with(kFormData)) return;
+  Json report = Json::parse(payload, nullptr, false);
+  if (!report.is_object()) return;
+  std::string target = report.value("target", std::string());
+  target.erase(0, target.find_first_not_of(" \t\r\n\f"));
+  target.erase(target.find_last_not_of(" \t\r\n\f") + 1);
+  auto lower = remote::AsciiLower(com::ToWide(target));
+  if (lower.empty() || lower == u"_self" || lower == u"_top" || lower == u"_parent") return;
+  std::lock_guard lock(owned_);
+  formWindows_.push_back(WithoutQuery(report.value("action", std::string())));
+  // A form aimed at a frame's name opens no window: its address is not
+  // kept waiting for ever.
+  if (formWindows_.size() > kFormWindowsKept) formWindows_.pop_front();
+}
+
+bool TTab::ClaimsWindow(const std::string& context, const std::string& url) {
+  if (url.empty() || url == "about:blank") return false;
+  std::lock_guard lock(owned_);
+  blankWindows_.erase(context);
+  bool opened = popups_.erase(context) > 0;
+  if (!opened && !orphans_.erase(context)) return false;
+  // Whichever way the form's window came, it came: the host's own window
+  // that loads the form's page is no second one.
+  auto found = std::find(formWindows_.begin(), formWindows_.end(), WithoutQuery(url));
+  bool expected = found != formWindows_.end();
+  if (expected) formWindows_.erase(found);
+  return opened || expected;
+}
+
 const std::map<std::string, TTab::Handler>& TTab::Handlers() {
   static const std::map<std::string, Handler> handlers{
       {"browsingContext.contextCreated", &TTab::OnContextCreated},
@@ -201,6 +257,7 @@ const std::map<std::string, TTab::Handler>& TTab::Handlers() {
       {"log.entryAdded", &TTab::OnLogEntry},
       {"network.beforeRequestSent", &TTab::OnRequest},
       {"network.responseCompleted", &TTab::OnResponse},
+      {"network.responseStarted", &TTab::OnResponseStarted},
       {"network.fetchError", &TTab::OnFetchError},
       {"script.realmDestroyed", &TTab::OnRealmDestroyed},
       {"script.message", &TTab::OnMessage},
@@ -218,6 +275,11 @@ void TTab::Handle(const Event& event) {
 bool TTab::Idle() const {
   if (closed_) return true;
   if (!queue_.Empty() || navigateCalls_ > 0) return false;
+  {
+    // A window a page opened shows nothing until its address is known.
+    std::lock_guard lock(owned_);
+    if (popups_.size() + orphans_.size() > blankWindows_.size()) return false;
+  }
   auto now = std::chrono::steady_clock::now();
   for (const auto& [id, frame] : frames_)
     if (!frame->Detached() && (frame->navigating || now < frame->releasedUntil)) return false;
@@ -235,7 +297,37 @@ void TTab::OnContextCreated(const Event& event) {
   if (!parent || FindFrame(context)) return;
   auto frame = com::MakeObject<TBrowser>(this, parent, context);
   frames_[context] = frame;
-  parent->AddFrame(frame);
+  parent->InsertFrame(frame, NextSibling(*parent, context));
+}
+
+TBrowser* TTab::NextSibling(TBrowser& parent, const std::string& context) {
+  // Firefox may tell of a page's frames out of their order, and its tree
+  // and window.frames keep the order told; the frame elements are in the
+  // order of the page, each window known by its context.
+  Json children;
+  try {
+    children = Call("script.callFunction",
+                    {{"functionDeclaration",
+                      "() => Array.from(document.querySelectorAll('iframe,frame'), (f) => f.contentWindow)"},
+                     {"awaitPromise", false},
+                     {"target", {{"context", parent.Context()}, {"sandbox", remote::kWorldName}}},
+                     {"serializationOptions", {{"maxObjectDepth", 1}}},
+                     {"resultOwnership", "none"}})["result"]
+                   .value("value", Json::array());
+  } catch (const std::exception&) {
+    return nullptr;  // the parent went: the order no longer matters
+  }
+  bool after = false;
+  for (const auto& child : children) {
+    std::string id = child.value("value", Json::object()).value("context", std::string());
+    if (id == context) {
+      after = true;
+    } else if (TBrowser* sibling = after ? FindFrame(id) : nullptr;
+               sibling && sibling->Parent() == &parent) {
+      return sibling;
+    }
+  }
+  return nullptr;
 }
 
 void TTab::OnContextDestroyed(const Event& event) {
@@ -266,6 +358,10 @@ void TTab::OnLogEntry(const Event& event) {
   if (!remote::HasScheme(wide, u"file:")) return;
   TBrowser* browser = FindFrame(ContextOf(event.method, event.params));
   if (!browser) return;
+  if (url == browser->refreshTo && !browser->completed) {
+    browser->refreshRefused = true;
+    return;
+  }
   remote::FireNavigateError(*browser, wide, dom::kNavigationRefused, remote::FileRefusal(wide));
 }
 
@@ -279,9 +375,19 @@ void TTab::OnMessage(const Event& event) {
   std::string payload = data.value("value", std::string());
   if (payload.starts_with(kFormData)) {
     Json report = Json::parse(payload, nullptr, false);
-    if (!report.is_object()) return;
+    if (!report.is_object() || !report.value("post", false)) return;
     std::string body = report.value("body", std::string());
     frame->submittedBody = std::vector<std::uint8_t>(body.begin(), body.end());
+    return;
+  }
+  if (payload.starts_with(kRefresh) || payload.starts_with(kRefused)) {
+    Json report = Json::parse(payload, nullptr, false);
+    if (!report.is_object()) return;
+    std::string url = report.value("url", std::string());
+    if (payload.starts_with(kRefresh))
+      frame->refreshTo = url;
+    else
+      remote::RefusesFile(*frame, frame, com::ToWide(url));
     return;
   }
   remote::DeliverPageEvent(*frame, payload);

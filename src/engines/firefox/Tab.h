@@ -7,6 +7,7 @@
 // BeforeNavigate2 has been answered (other requests go on at once, from the
 // reader thread); page events reach the sinks through the channel of our
 // preload script's sandbox.
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -54,9 +55,17 @@ class TTab : public std::enable_shared_from_this<TTab> {
   // On the reader thread.
   void Hear(const std::string& method, const Json& params);
   bool Owns(const std::string& context) const;
+  // A form of ours was sent to another window: Firefox opens that one
+  // without an opener, so it is known by the address it asks for.
+  void ExpectFormWindow(const Json& params);
+  // Whether `context` is a window one of our pages opened, told by the
+  // first address it loads (then no longer asked about).
+  bool ClaimsWindow(const std::string& context, const std::string& url);
   // On the window thread.
   void Handle(const Event& event);
   TBrowser* FindFrame(const std::string& context) const;
+  // The subframe of `parent` that comes after `context` in its page.
+  TBrowser* NextSibling(TBrowser& parent, const std::string& context);
   void Resume(TBrowser& browser, const Json& request,
               const std::optional<TBrowser::Announced>& announced);
   void Fail(TBrowser& browser, const Json& request);
@@ -68,6 +77,10 @@ class TTab : public std::enable_shared_from_this<TTab> {
   void OnNavigationStarted(const Event& event);
   void OnRequest(const Event& event);
   void OnResponse(const Event& event);
+  void OnResponseStarted(const Event& event);
+  // The answer to a refresh is held until its status is known: a refresh
+  // whose page fails is dropped, and the page that asked stays.
+  void HoldRefreshAnswer(TBrowser& browser, const std::string& url);
   void OnFetchError(const Event& event);
   void OnNavigationCommitted(const Event& event);
   void OnLogEntry(const Event& event);
@@ -91,6 +104,13 @@ class TTab : public std::enable_shared_from_this<TTab> {
   mutable std::mutex owned_;
   std::set<std::string> contexts_;
   std::set<std::string> popups_;
+  // The addresses (without query) our forms sent to new windows, and the
+  // top-level windows without an opener, opened while one was awaited,
+  // whose first address is not known yet.
+  std::set<std::string> orphans_;
+  std::deque<std::string> formWindows_;
+  // Those of the windows above that loaded an empty page.
+  std::set<std::string> blankWindows_;
   std::set<std::string> realms_;
   remote::TEventQueue queue_;
   int navigateCalls_ = 0;

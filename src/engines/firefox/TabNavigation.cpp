@@ -3,7 +3,10 @@
 // frame's new document, DocumentComplete (frames innermost first), the
 // window's load and DownloadComplete at the document's load, or a short
 // while after it was parsed when its subresources do not finish.
+#include <utility>
+
 #include "engines/firefox/BrowserHost.h"
+#include "engines/firefox/ErrorPage.h"
 #include "engines/firefox/Sandbox.h"
 #include "engines/firefox/Tab.h"
 #include "engines/remote/AsciiText.h"
@@ -99,6 +102,7 @@ void TTab::Resume(TBrowser& browser, const Json& request,
   bool web = remote::HasScheme(url, u"http:") || remote::HasScheme(url, u"https:");
   if ((web && options.allowNetwork) || (remote::HasScheme(url, u"file:") && options.allowFiles)) {
     Json params{{"request", request["request"]}};
+    if (browser.refreshing && web) HoldRefreshAnswer(browser, request.value("url", std::string()));
     if (announced && announced->body) {
       std::string bytes(announced->body->begin(), announced->body->end());
       params["method"] = "POST";
@@ -145,6 +149,9 @@ void TTab::OnRequest(const Event& event) {
   // with the body our sandbox read from the form's data set.
   bool root = !browser->Parent() || browser->Parent()->completed;
   auto url = com::ToWide(request.value("url", std::string()));
+  // The refresh the document asked for, or a navigation of another kind.
+  bool refresh = !browser->refreshTo.empty() && browser->refreshTo == request.value("url", "");
+  browser->refreshTo.clear();
   PostBody body;
   if (request.value("method", std::string()) == "POST") body = std::move(browser->submittedBody);
   browser->submittedBody.reset();
@@ -153,18 +160,64 @@ void TTab::OnRequest(const Event& event) {
   browser->navigating = true;
   browser->navigationRoot = root;
   browser->loadError.clear();
+  browser->refreshing = refresh;
   browser->heldRequest = id;
   Resume(*browser, request, std::nullopt);
 }
 
-void TTab::OnResponse(const Event& event) {
-  TBrowser* browser = FindFrame(event.params.value("context", std::string()));
-  auto status = event.params["response"].value("status", 0);
-  if (!browser || status < 400) return;
-  auto url = com::ToWide(event.params["request"].value("url", std::string()));
-  remote::FireNavigateError(*browser, url, status,
+namespace {
+
+// A document that came back with an error status: the sinks hear why.
+// Answers whether it did.
+bool TellErrorStatus(TBrowser& browser, const Json& params) {
+  auto status = params["response"].value("status", 0);
+  if (status < 400) return false;
+  auto url = com::ToWide(params["request"].value("url", std::string()));
+  remote::FireNavigateError(browser, url, status,
                             "cannot load " + com::ToUtf8(url) + ": the server answered " +
                                 std::to_string(status));
+  return true;
+}
+
+}  // namespace
+
+void TTab::OnResponse(const Event& event) {
+  if (TBrowser* browser = FindFrame(event.params.value("context", std::string())))
+    TellErrorStatus(*browser, event.params);
+}
+
+void TTab::HoldRefreshAnswer(TBrowser& browser, const std::string& url) {
+  try {
+    browser.refreshIntercept =
+        Call("network.addIntercept",
+             {{"phases", Json::array({"responseStarted"})},
+              {"contexts", Json::array({browser.Context()})},
+              {"urlPatterns", Json::array({{{"type", "string"}, {"pattern", url}}})}})
+            .value("intercept", std::string());
+  } catch (const TProtocolError&) {
+    // Not held: a failed refresh then shows its page, as a link's would.
+  }
+}
+
+void TTab::OnResponseStarted(const Event& event) {
+  if (!event.params.value("isBlocked", false)) return;
+  const Json& request = event.params["request"];
+  TBrowser* browser = FindFrame(event.params.value("context", std::string()));
+  if (browser && !browser->refreshIntercept.empty()) {
+    Post("network.removeIntercept", {{"intercept", browser->refreshIntercept}});
+    browser->refreshIntercept.clear();
+  }
+  if (!browser || !browser->refreshing) {
+    Post("network.continueResponse", {{"request", request["request"]}});
+    return;
+  }
+  ComPtr<TBrowser> keep(browser);
+  if (!TellErrorStatus(*browser, event.params) || browser->Detached()) {
+    Post("network.continueResponse", {{"request", request["request"]}});
+    return;
+  }
+  browser->heldRequest.clear();
+  Fail(*browser, request);
 }
 
 void TTab::OnFetchError(const Event& event) {
@@ -184,6 +237,15 @@ void TTab::OnNavigationCommitted(const Event& event) {
   if (!browser) return;
   ComPtr<TBrowser> keep(browser);
   auto url = com::ToWide(event.params.value("url", std::string()));
+  // Firefox's error page in place of one it could not load (a missing file
+  // says nothing else): the sinks hear why, unless the network told already.
+  if (auto failure = ReadErrorPage(event.params.value("url", std::string()));
+      failure && browser->loadError.empty()) {
+    std::string reason = "cannot load " + failure->url + ": " + failure->code;
+    browser->loadError = com::ToWide(reason);
+    remote::FireNavigateError(*browser, com::ToWide(failure->url), dom::kNavigationFailed, reason);
+    if (browser->Detached()) return;
+  }
   // The sandbox of the document now in the frame, set up for it (a frame's
   // first, empty document is replaced in the same window and sandbox), and
   // the frame's name.
@@ -203,6 +265,8 @@ void TTab::OnNavigationCommitted(const Event& event) {
   }
   browser->heldRequest.clear();
   browser->refreshing = false;
+  browser->refreshRefused = false;
+  browser->refreshTo.clear();
   browser->announced.reset();
   remote::DisarmLoadBound(*browser);
   browser->ShowRealm(realm, url, name);
@@ -227,6 +291,12 @@ void TTab::OnLoad(const Event& event) {
         !frame->announced)
       frame->navigating = false;
   remote::Complete(*browser);
+  if (std::exchange(browser->refreshRefused, false)) {
+    auto refused = com::ToWide(std::exchange(browser->refreshTo, std::string()));
+    remote::FireNavigateError(*browser, refused, dom::kNavigationRefused,
+                              remote::FileRefusal(refused));
+    if (browser->Detached()) return;
+  }
   // A navigation that showed no new page (a download, an empty answer).
   if (browser->completed && browser->heldRequest.empty() && !browser->announced)
     browser->navigating = false;

@@ -1,5 +1,7 @@
 #include "engines/remote/Frame.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "platform/dom/DomError.h"
@@ -62,6 +64,12 @@ std::vector<TFrame*> TFrame::ChildFrames() const {
   for (const auto& frame : frames_)
     if (!frame->Detached()) frames.push_back(frame.get());
   return frames;
+}
+
+void TFrame::InsertFrame(ComPtr<TFrame> frame, TFrame* before) {
+  auto at = std::find_if(frames_.begin(), frames_.end(),
+                         [before](const ComPtr<TFrame>& held) { return held.get() == before; });
+  frames_.insert(at, std::move(frame));
 }
 
 void TFrame::RemoveFrame(TFrame* frame) {

@@ -53,6 +53,8 @@ class TFrame
     return frames;
   }
   void AddFrame(ComPtr<TFrame> frame) { frames_.push_back(std::move(frame)); }
+  // A subframe placed before one of the others (null: after them all).
+  void InsertFrame(ComPtr<TFrame> frame, TFrame* before);
   void RemoveFrame(TFrame* frame);
   // The frame went away (or the tab closed): every member fails from now on.
   void Detach();

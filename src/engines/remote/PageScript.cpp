@@ -95,13 +95,19 @@ for (const type of ['mousedown', 'mouseup', 'reset'])
 document.addEventListener('submit', (e) => {
   report('submit', e.target, {hold: hold(e, {form: e.target, submitter: e.submitter})});
 }, false);
-// What a form sends, read as the browser builds it (a page's own submit()
-// included), for engines whose protocol does not tell a request's body.
+// What a form sends and where, read as the browser builds it (a page's own
+// submit() included), for engines whose protocol tells neither a request's
+// body nor which page a window without an opener came from.
 document.addEventListener('formdata', (e) => {
   const send = globalThis.__pelmoraEvent;
-  if (typeof send !== 'function' || (e.target.method || '').toLowerCase() !== 'post') return;
+  if (typeof send !== 'function') return;
+  const form = e.target;
+  const post = (form.method || '').toLowerCase() === 'post';
   const fields = Array.from(e.formData, ([name, value]) => [name, typeof value === 'string' ? value : value.name]);
-  send(JSON.stringify({type: 'formdata', body: new URLSearchParams(fields).toString()}));
+  const base = document.querySelector('base[target]');
+  const target = form.getAttribute('target') !== null ? form.target : (base ? base.target : '');
+  send(JSON.stringify({type: 'formdata', post, target, action: form.action,
+                       body: post ? new URLSearchParams(fields).toString() : ''}));
 }, true);
 // A navigation the top page's own script starts (location.href, assign) is
 // held as well: some browsers answer nothing about a page while its request is
@@ -129,6 +135,23 @@ if (globalThis.navigation && typeof navigation.addEventListener === 'function') 
     if (running) batchNavigations.push([token, url]); else reportNavigation([token, url]);
   });
 }
+// A refresh the document asks for (<meta http-equiv=refresh>), told as its
+// element comes, before the refresh is made, for engines whose protocol
+// does not say which navigation a refresh started.
+const refreshTo = (meta) => {
+  const match = /^\s*[\d.]*\s*[;,]?\s*(?:url\s*=\s*)?(['"]?)(.*?)\1\s*$/i.exec(meta.content || '');
+  try { return new URL(match && match[2] ? match[2] : document.URL, document.baseURI).href; } catch (e) { return ''; }
+};
+new MutationObserver((records) => {
+  const send = globalThis.__pelmoraEvent;
+  if (typeof send !== 'function') return;
+  for (const r of records)
+    for (const n of r.addedNodes)
+      if (n.nodeType === 1 && n.localName === 'meta' && /^refresh$/i.test(n.httpEquiv || '')) {
+        const url = refreshTo(n);
+        if (url) send(JSON.stringify({type: 'refresh', url}));
+      }
+}).observe(document, {subtree: true, childList: true});
 document.addEventListener('change', (e) => report('change', e.target), true);
 document.addEventListener('input', (e) => report('propertychange', e.target), true);
 // Whether the tab is the one its window shows: told when the document
@@ -166,8 +189,15 @@ const submitNow = (form, submitter) => {
 };
 const followLink = (link) => {
   const target = (link.getAttribute('target') || document.querySelector('base[target]')?.getAttribute('target') || '').trim();
-  if (!target || target.toLowerCase() === '_self') location.href = link.href;
-  else window.open(link.href, target);
+  try {
+    if (!target || target.toLowerCase() === '_self') location.href = link.href;
+    else window.open(link.href, target);
+  } catch (e) {
+    // A browser that refuses the address to script (a page from the web
+    // may not show a file) says so only here: the engine tells the sinks.
+    const send = globalThis.__pelmoraEvent;
+    if (typeof send === 'function') send(JSON.stringify({type: 'refused', url: link.href}));
+  }
 };
 
 const fire = (n, type) => {

@@ -132,10 +132,6 @@ TEST_P(Navigation, OldPagesFailOnceReplacedAndHandlesSaySo) {
 }
 
 TEST_P(Navigation, APageThatCannotBeLoadedSaysWhy) {
-  if (Firefox())
-    GTEST_SKIP() << "Firefox shows its own error page for a missing file without a BiDi "
-                    "navigationFailed or network error, so the Firefox engine does not yet "
-                    "know the page could not be had";
   page().Load("file:///nonexistent/pelmora/page.html");
   EXPECT_NE(page().engine->LoadError(page().browser), u"");
 }

@@ -36,10 +36,6 @@ class TCancelNewWindows {
 };
 
 TEST_P(NewWindows, ALinkOrAFormAimedAtANewWindowOpensOne) {
-  if (Firefox())
-    GTEST_SKIP() << "a form aimed at _blank opens its window without an opener (noopener), so "
-                    "BiDi does not tie the new window to the page and the Firefox engine does "
-                    "not yet raise NewWindow2 for it (links and window.open do)";
   page().AddPage("http://test.example/n.html", "<p>new");
   page().AddPage("http://test.example/f.html?q=1", "<form><input name='r'></form>");
   auto opener = page().LoadHtml(kOpener);

@@ -63,10 +63,6 @@ class SafeSchemes : public ::testing::TestWithParam<host::EngineKind> {
 };
 
 TEST_P(SafeSchemes, AWebPagesFrameShowsNoFile) {
-  if (GetParam() == host::EngineKind::Firefox)
-    GTEST_SKIP() << "Firefox refuses a web page's file: frames, links and forms itself, but says "
-                    "so only for some of them (in its console), so the Firefox engine cannot yet "
-                    "raise NavigateError for each";
   page().Load(server.Url("/frames"));
   EXPECT_TRUE(Logged(Refused(Secret()))) << ::testing::PrintToString(page().log);
   auto refused = Frame(0);
@@ -85,10 +81,6 @@ TEST_P(SafeSchemes, AWebPagesFrameShowsNoFile) {
 }
 
 TEST_P(SafeSchemes, AWebPageNeitherRefreshesNorLinksNorPostsToAFile) {
-  if (GetParam() == host::EngineKind::Firefox)
-    GTEST_SKIP() << "Firefox refuses a web page's file: frames, links and forms itself, but says "
-                    "so only for some of them (in its console), so the Firefox engine cannot yet "
-                    "raise NavigateError for each";
   auto document = page().Load(server.Url("/refresh"));
   EXPECT_EQ(page().log.back(), Refused(Secret()));
   EXPECT_EQ(page().Document().get(), document.get());
@@ -117,9 +109,6 @@ TEST_P(SafeSchemes, APageOpenedFromAFileShowsFiles) {
 }
 
 TEST_P(SafeSchemes, ARefreshThatFailsLeavesThePageThatAskedForIt) {
-  if (GetParam() == host::EngineKind::Firefox)
-    GTEST_SKIP() << "WebDriver BiDi does not say which navigation a refresh asked for, so the "
-                    "Firefox engine cannot tell a failed refresh from a failed link and drop it";
   auto url = server.Url("/gone-refresh");
   auto gone = server.Url("/gone");
   auto document = page().Load(url);
