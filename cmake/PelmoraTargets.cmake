@@ -31,11 +31,22 @@ endfunction()
 # Where the page corpus lives (a worktree elsewhere can point at it).
 set(PELMORA_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" CACHE PATH "The page corpus")
 
-# pelmora_test(NAME <target> [DEPS <targets>...] [PROPERTIES <test properties>...])
+# Headers nearly every test file includes: the test framework, JSON and the
+# standard library's most used parts.
+set(PELMORA_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <algorithm> <chrono>
+    <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <sstream> <string>
+    <thread> <vector>)
+
+# pelmora_test(NAME <target> [DEPS <targets>...] [PROPERTIES <test properties>...]
+#              [GROUPS <parameter>...])
 # One GoogleTest executable made of every .cpp file of the calling test folder;
-# PROPERTIES are set on each of its tests (labels, a longer timeout).
+# PROPERTIES are set on each of its tests (labels, a longer timeout). Each of
+# its tests is a test of its own, except that the tests of each of GROUPS (the
+# tests whose names end in /<parameter>) run together as one test named
+# <target>/<parameter>, in one process: what that process starts once (a
+# browser) then serves them all.
 function(pelmora_test)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;PROPERTIES;GROUPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -47,8 +58,36 @@ function(pelmora_test)
     PELMORA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     PELMORA_CORPUS="${PELMORA_CORPUS_DIR}"
     PELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Test code is built without optimisation, and every test program uses one
+  # set of precompiled headers (the first program's): the many test bodies and
+  # the test framework's headers were most of the build's time, while the code
+  # under test keeps the build's own level. The headers can be shared only
+  # where the flags that define macros are the same: GTK's flags bring
+  # -pthread, so every test program has it.
+  target_compile_options(${ARG_NAME} PRIVATE -O0 -pthread)
+  get_property(headersFrom GLOBAL PROPERTY PELMORA_TEST_HEADERS_FROM)
+  if(headersFrom)
+    target_precompile_headers(${ARG_NAME} REUSE_FROM ${headersFrom})
+  else()
+    target_precompile_headers(${ARG_NAME} PRIVATE ${PELMORA_TEST_HEADERS})
+    set_property(GLOBAL PROPERTY PELMORA_TEST_HEADERS_FROM ${ARG_NAME})
+  endif()
   if(ARG_PROPERTIES)
     set(properties PROPERTIES ${ARG_PROPERTIES})
   endif()
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${properties})
+  set(grouped "")
+  foreach(group IN LISTS ARG_GROUPS)
+    list(APPEND grouped "*/${group}")
+    add_test(NAME ${ARG_NAME}/${group} COMMAND ${ARG_NAME} --gtest_filter=*/${group})
+    if(ARG_PROPERTIES)
+      set_tests_properties(${ARG_NAME}/${group} PROPERTIES ${ARG_PROPERTIES})
+    endif()
+  endforeach()
+  set(filter "")
+  if(grouped)
+    list(JOIN grouped ":" patterns)
+    set(filter TEST_FILTER "*-${patterns}")
+  endif()
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${filter}
+                       ${properties})
 endfunction()

@@ -274,7 +274,7 @@ void Browse(const BrowseOptions& options, HostContext& context) {
   }
 }
 
-void Install(CLI::App& app, HostContext& context) {
+void InstallBrowseCommand(CLI::App& app, HostContext& context) {
   auto options = std::make_shared<BrowseOptions>();
   auto* command = app.add_subcommand(
       "browse",
@@ -320,7 +320,7 @@ void Install(CLI::App& app, HostContext& context) {
   command->callback([options, &context] { Browse(*options, context); });
 }
 
-const CommandRegistrar kBrowse{"browse", Install};
+const CommandRegistrar kBrowse{"browse", InstallBrowseCommand};
 
 }  // namespace
 

@@ -78,7 +78,7 @@ void Call(CallOptions& options) {
   std::printf("%s\n", out.dump(options.compact ? -1 : 2).c_str());
 }
 
-void Install(CLI::App& app, HostContext&) {
+void InstallCallCommand(CLI::App& app, HostContext&) {
   auto options = std::make_shared<CallOptions>();
   auto* call =
       app.add_subcommand("call", "Call one manager operation and print its out values as JSON");
@@ -90,7 +90,7 @@ void Install(CLI::App& app, HostContext&) {
   call->callback([options] { Call(*options); });
 }
 
-const CommandRegistrar kCall{"call", Install};
+const CommandRegistrar kCall{"call", InstallCallCommand};
 
 }  // namespace
 

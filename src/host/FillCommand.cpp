@@ -141,7 +141,7 @@ void Fill(const TFillOptions& options) {
   if (report.contains("submit")) PrintSubmission(report["submit"]);
 }
 
-void Install(CLI::App& app, HostContext&) {
+void InstallFillCommand(CLI::App& app, HostContext&) {
   auto* command = app.add_subcommand("fill", "Fill the forms of a page from a form set");
   auto options = std::make_shared<TFillOptions>();
   command->add_option("page", options->target, "Address (http://, https://, file://) or file name")
@@ -158,7 +158,7 @@ void Install(CLI::App& app, HostContext&) {
   command->callback([options] { Fill(*options); });
 }
 
-const CommandRegistrar kFill{"fill", Install};
+const CommandRegistrar kFill{"fill", InstallFillCommand};
 
 }  // namespace
 

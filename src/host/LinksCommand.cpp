@@ -36,11 +36,11 @@ void Links(const std::string& target, EngineKind engine, bool json) {
   if (json) std::cout << nlohmann::json{{"links", links}}.dump(2) << "\n";
 }
 
-void Install(CLI::App& app, HostContext&) {
+void InstallLinksCommand(CLI::App& app, HostContext&) {
   AddPageCommand(app, "links", "List the links of a page and its frames", Links);
 }
 
-const CommandRegistrar kLinks{"links", Install};
+const CommandRegistrar kLinks{"links", InstallLinksCommand};
 
 }  // namespace
 

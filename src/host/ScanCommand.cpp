@@ -25,7 +25,7 @@ void Scan(const std::string& target, EngineKind engine, bool json, TSecretValues
   for (const Json& form : forms) PrintScannedForm(form);
 }
 
-void Install(CLI::App& app, HostContext&) {
+void InstallScanCommand(CLI::App& app, HostContext&) {
   auto reveal = std::make_shared<bool>(false);
   AddPageCommand(app, "scan", "List the forms of a page and their fields",
                  [reveal](const std::string& target, EngineKind engine, bool json) {
@@ -35,7 +35,7 @@ void Install(CLI::App& app, HostContext&) {
       ->add_flag("--reveal", *reveal, "Print password values as they are");
 }
 
-const CommandRegistrar kScan{"scan", Install};
+const CommandRegistrar kScan{"scan", InstallScanCommand};
 
 }  // namespace
 

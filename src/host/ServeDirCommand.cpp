@@ -94,7 +94,7 @@ void Serve(const ServeOptions& options) {
   listener.join();
 }
 
-void Install(CLI::App& app, HostContext&) {
+void InstallServeDirCommand(CLI::App& app, HostContext&) {
   auto options = std::make_shared<ServeOptions>();
   auto* command = app.add_subcommand(
       "serve-dir", "Serve a folder's files over HTTP on 127.0.0.1 until SIGTERM or SIGINT");
@@ -104,7 +104,7 @@ void Install(CLI::App& app, HostContext&) {
   command->callback([options] { Serve(*options); });
 }
 
-const CommandRegistrar kServeDir{"serve-dir", Install};
+const CommandRegistrar kServeDir{"serve-dir", InstallServeDirCommand};
 
 }  // namespace
 

@@ -9,9 +9,8 @@ namespace pelmora::host {
 
 namespace {
 
-using chromium::Json;
 
-Json WindowOf(chromium::TChromium& chromium, const std::string& target) {
+chromium::Json WindowOf(chromium::TChromium& chromium, const std::string& target) {
   return chromium.Connection().Call("Browser.getWindowForTarget", {{"targetId", target}});
 }
 
@@ -27,8 +26,8 @@ class TShownChromium final : public IShownBrowser {
     place.ClassName = "chromium";
     place.Bounds = [weak, target]() -> std::optional<std::tuple<int, int, int, int>> {
       try {
-        Json window = WindowOf(*Running(weak, "Chromium"), target);
-        const Json& bounds = window.at("bounds");
+        chromium::Json window = WindowOf(*Running(weak, "Chromium"), target);
+        const chromium::Json& bounds = window.at("bounds");
         return std::tuple{bounds.value("left", 0), bounds.value("top", 0), bounds.value("width", 0),
                           bounds.value("height", 0)};
       } catch (const std::exception&) {
@@ -50,7 +49,7 @@ class TShownChromium final : public IShownBrowser {
                                     std::function<void()> closed) override {
     return WatchTabClosed(
         chromium_->Connection(),
-        [target](const std::string& method, const Json& params) {
+        [target](const std::string& method, const chromium::Json& params) {
           return (method == "Target.detachedFromTarget" || method == "Target.targetDestroyed") &&
                  params.value("targetId", std::string()) == target;
         },
@@ -60,7 +59,7 @@ class TShownChromium final : public IShownBrowser {
   void CloseStartPages(const std::string& first) override {
     auto& connection = chromium_->Connection();
     auto targets = connection.Call("Target.getTargets");
-    for (const auto& target : targets.value("targetInfos", Json::array())) {
+    for (const auto& target : targets.value("targetInfos", chromium::Json::array())) {
       std::string id = target.value("targetId", std::string());
       if (target.value("type", std::string()) == "page" && id != first)
         chromium::ClosePage(connection, id);

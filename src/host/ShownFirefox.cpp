@@ -9,14 +9,13 @@ namespace pelmora::host {
 
 namespace {
 
-using firefox::Json;
 
 // The client window showing the context, as browser.getClientWindows tells it.
-Json WindowOf(firefox::TFirefox& firefox, const std::string& context) {
+firefox::Json WindowOf(firefox::TFirefox& firefox, const std::string& context) {
   auto& bidi = firefox.Connection();
   auto tree = bidi.Call("browsingContext.getTree", {{"root", context}, {"maxDepth", 0}});
   std::string window = tree.at("contexts").at(0).value("clientWindow", std::string());
-  auto windows = bidi.Call("browser.getClientWindows", Json::object());
+  auto windows = bidi.Call("browser.getClientWindows", firefox::Json::object());
   for (const auto& each : windows.at("clientWindows"))
     if (each.value("clientWindow", std::string()) == window) return each;
   throw std::runtime_error("Firefox shows no window for the tab");
@@ -62,7 +61,7 @@ class TShownFirefox final : public IShownBrowser {
                                     std::function<void()> closed) override {
     return WatchTabClosed(
         firefox_->Connection(),
-        [context](const std::string& method, const Json& params) {
+        [context](const std::string& method, const firefox::Json& params) {
           return method == "browsingContext.contextDestroyed" &&
                  params.value("context", std::string()) == context;
         },
@@ -72,7 +71,7 @@ class TShownFirefox final : public IShownBrowser {
   void CloseStartPages(const std::string& first) override {
     auto& bidi = firefox_->Connection();
     auto tree = bidi.Call("browsingContext.getTree", {{"maxDepth", 0}});
-    for (const auto& context : tree.value("contexts", Json::array())) {
+    for (const auto& context : tree.value("contexts", firefox::Json::array())) {
       std::string id = context.value("context", std::string());
       if (id != first) bidi.Call("browsingContext.close", {{"context", id}});
     }
