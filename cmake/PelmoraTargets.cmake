@@ -1,3 +1,9 @@
+# Compiles a target's files a few to a unit: they share their headers, whose
+# compiling took most of the build's time.
+function(pelmora_compile_in_units target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
+
 # pelmora_library(NAME <target> [SHARED] [DEPS <targets>...])
 # A static library made of every .cpp file of the calling folder. Headers are
 # included by their path below src/, e.g. "platform/com/Guid.h".
@@ -18,6 +24,7 @@ function(pelmora_library)
     install(TARGETS ${ARG_NAME} LIBRARY DESTINATION lib/pelmora)
   elseif(sources)
     add_library(${ARG_NAME} STATIC ${sources})
+    pelmora_compile_in_units(${ARG_NAME})
     target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
   else()

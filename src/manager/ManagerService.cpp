@@ -20,9 +20,9 @@ namespace {
 
 constexpr const char* kCollectedLabel = "collected_values.value";
 
-[[noreturn]] void Refuse(const std::string& message) { throw com::OleException(message, com::E_INVALIDARG); }
-
 }  // namespace
+
+void Refuse(const std::string& message) { throw com::OleException(message, com::E_INVALIDARG); }
 
 TManagerService::TManagerService(TVault& vault, std::string dataDir, EventRaiser raise, TLoginThrottle::Now now)
     : vault_(vault),

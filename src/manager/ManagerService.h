@@ -35,6 +35,9 @@ struct ManagerRequest {
   std::string name;
 };
 
+// Ends an operation whose arguments the manager refuses (E_INVALIDARG).
+[[noreturn]] void Refuse(const std::string& message);
+
 class TManagerService : public com::Object<IPlmServer> {
  public:
   TManagerService(TVault& vault, std::string dataDir, EventRaiser raise,

@@ -10,14 +10,6 @@
 
 namespace pelmora::manager {
 
-namespace {
-
-[[noreturn]] void Refuse(const std::string& message) {
-  throw com::OleException(message, com::E_INVALIDARG);
-}
-
-}  // namespace
-
 std::vector<ManagerRequest> TManagerService::PendingRequests() {
   std::vector<ManagerRequest> list;
   auto s = vault_.db().Prepare("SELECT id, text, page_key, name FROM manager_requests ORDER BY id");

@@ -13,8 +13,6 @@ namespace pelmora::manager {
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& message) { throw com::OleException(message, com::E_INVALIDARG); }
-
 void CheckRecordKind(std::int32_t kind) {
   if (kind != kRecordNavigation && kind != kRecordMail) Refuse("unknown record kind " + std::to_string(kind));
 }
