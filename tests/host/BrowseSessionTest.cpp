@@ -106,6 +106,41 @@ TEST_P(BrowseSessionTest, AWindowAPageOpensHasAHelperOfItsOwn) {
   EXPECT_TRUE(Has(run.out, "\"Opener\"")) << run.out;
 }
 
+// One automatic pass at a time in the whole process: while window 1's pass
+// waits in the store dialog that its own replayed click opened, a page that
+// loads in window 2 is left as it is; once the dialog is answered, the next
+// load in window 2 is filled by itself again.
+TEST_P(BrowseSessionTest, AnAutomaticPassHeldInOneWindowKeepsOtherWindowsIdle) {
+  if (GetParam() != "native")
+    GTEST_SKIP() << "a browser hands the click's submit back after the pass has ended: "
+                    "no dialog holds the pass there";
+  // Packed settings: automatic fill and submit on, a submitted form asks to be stored.
+  session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
+  const std::string login = TBrowseSessionFixture::Page("login.html");
+  session_.StoreCard(
+      login, TBrowseSessionFixture::Page("welcome.html"),
+      {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
+  const std::string tour = TBrowseSessionFixture::Page("button-tour.html");
+  session_.StoreClickRecord(tour, "Onwards", "button", "next", "onwards");
+  session_.StartManager();
+  auto live = session_.BrowseLive("2");
+  // Window 2 opens on the sign-in page and has its own pass there.
+  live->Send("go " + TBrowseSessionFixture::Page("opener.html") +
+             "\nclick #open\nwindow 1\ngo " + tour + "\n");
+  ASSERT_TRUE(live->WaitFor("window 1: dialog PMStoreDialog waits"));
+  live->Send("window 2\ngo " + login + "\nshow\nsay answering\nwindow 1\nanswer click Button2\n");
+  ASSERT_TRUE(live->WaitFor("window 1: dialog PMStoreDialog closed"));
+  live->Send("window 2\ngo " + login + "\nsay again\nshow\n");
+  RunResult run = live->Finish();
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  const std::string held = run.out.substr(0, run.out.find("\nanswering"));
+  const std::string during = held.substr(held.find("dialog PMStoreDialog waits"));
+  const std::string after = run.out.substr(held.size());
+  EXPECT_TRUE(Has(during, R"(name="user" value="")")) << run.out;
+  EXPECT_FALSE(Has(during, "PMMessageDialog")) << run.out;
+  EXPECT_TRUE(Has(after, R"(name="user" value="ada")")) << run.out;
+}
+
 // The page sends its form to itself: the first automatic submit goes, the
 // second asks first, and "Yes" submits once more.
 TEST_P(BrowseSessionTest, AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
@@ -149,7 +184,7 @@ TEST_P(BrowseSessionTest, ADefaultRecordActsOnceThenAsksAboutTheLoop) {
        }},
       {"navigation record", "tour.html",
        [](TBrowseSessionFixture& session, const std::string& page) {
-         session.StoreLinkRecord(page, "Onwards", "Next page",
+         session.StoreClickRecord(page, "Onwards", "a", "Next page",
                                  TBrowseSessionFixture::Page("welcome.html"));
        },
        [](TBrowseSessionFixture&, const RunResult& run) {
