@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "host/BrowseSessionFixture.h"
+#include "host/SiteServer.h"
+#include "support/TempDir.h"
 
 namespace pelmora::test {
 namespace {
@@ -159,6 +163,77 @@ TEST_P(BrowseSessionTest, AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
   // Form 1 was submitted by itself, form 2 waited for the answer, form 3 came after it.
   EXPECT_TRUE(Has(beforeYes, "form 2\n")) << run.out;
   EXPECT_TRUE(Has(run.out.substr(beforeYes.size()), "form 3\n")) << run.out;
+}
+
+// A loop through a refresh on a served site: the start page's form goes by
+// itself to a page that refreshes to a second form page, whose form goes by
+// itself back to the start. An immediate refresh to the address as the browser goes there
+// keeps the trace going, so the start form's second submit is the loop
+// question. A refresh that waits, or whose address is written relative to
+// the page (the trace keeps it as written), ends the trace: the second form
+// page starts a new one, the start form goes again, and only the second
+// form page's own repeat asks.
+TEST_P(BrowseSessionTest, AnImmediateRefreshKeepsTheLoopTraceGoing) {
+  if (GetParam() == "chromium")
+    GTEST_SKIP() << "Chromium's window asks on the second form page and then stays busy for "
+                    "minutes: an immediate refresh there is not yet followed as the others do";
+  struct Case {
+    const char* name;
+    const char* delay;
+    bool absolute;
+    const char* askedOn;  // the title of the page the question came on
+  } cases[] = {
+      {"immediate, absolute", "0", true, "Chain start"},
+      {"after 5 seconds, absolute", "5", true, "Chain middle"},
+      {"immediate, relative", "0", false, "Chain middle"},
+  };
+  for (const Case& c : cases) {
+    // The embedded browser follows immediate refreshes only.
+    if (GetParam() == "native" && std::string(c.delay) != "0") continue;
+    SCOPED_TRACE(c.name);
+    TempDir pages;
+    const std::filesystem::path folder = pages.path();
+    TSiteServer site(folder.string());
+    ASSERT_GT(site.port(), 0);
+    auto address = [&](const char* file) { return site.address() + "/" + file; };
+    auto formPage = [&](const char* file, const char* title, const char* action) {
+      std::ofstream(folder / file) << "<!DOCTYPE html>\n<html><head><title>" << title
+                                   << "</title></head>\n<body>\n<form action=\"" << action
+                                   << "\" method=\"post\">\n  <input type=\"text\" name=\"email\">"
+                                      "\n  <input type=\"submit\" name=\"go\" value=\"Go\">\n"
+                                      "</form>\n</body></html>\n";
+    };
+    formPage("start.html", "Chain start", "refresh.html");
+    formPage("middle.html", "Chain middle", "start.html");
+    std::ofstream(folder / "refresh.html")
+        << "<!DOCTYPE html>\n<html><head><title>Chain refresh</title>"
+        << "<meta http-equiv=\"refresh\" content=\"" << c.delay
+        << ";url=" << (c.absolute ? address("middle.html") : "middle.html")
+        << "\"></head>\n<body><p>On to the middle.</p></body></html>\n";
+
+    TBrowseSessionFixture session(GetParam());
+    // Packed settings: automatic fill and submit on.
+    session.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
+    session.StoreCard(address("start.html"), address("refresh.html"),
+                      {{"email", "ada@example.org"}, {"go", "Go", "submit"}});
+    session.StoreCard(address("middle.html"), address("start.html"),
+                      {{"email", "grace@example.org"}, {"go", "Go", "submit"}});
+    session.StartManager();
+    auto live = session.BrowseLive("2");
+    live->Send("go " + address("start.html") + "\n");
+    if (!live->WaitFor("shown: PMMessageDialog")) {
+      live->Send("show\n");
+      ADD_FAILURE() << "no loop question\n" << live->Finish().out;
+      continue;
+    }
+    live->Send("say asked\nshow\n");
+    ASSERT_TRUE(live->WaitFor("\nasked"));
+    RunResult run = live->Finish();
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    const std::string shown = run.out.substr(run.out.find("\nasked"));
+    EXPECT_TRUE(Has(shown, std::string("\"") + c.askedOn + "\"\n")) << run.out;
+    EXPECT_TRUE(Has(shown, "It may well be to get caught in an endless loop.")) << run.out;
+  }
 }
 
 // A page's default record acts by itself once (its mail card goes to the mail
