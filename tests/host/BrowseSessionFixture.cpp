@@ -127,10 +127,11 @@ void TBrowseSessionFixture::StoreMailCard(const std::string& page, const std::st
   StoreDefaultRecord("mail", "mail", page, name, mail.dump());
 }
 
-void TBrowseSessionFixture::StoreLinkRecord(const std::string& page, const std::string& name,
-                                            const std::string& text, const std::string& address) {
+void TBrowseSessionFixture::StoreClickRecord(const std::string& page, const std::string& name,
+                                             const std::string& tag, const std::string& text,
+                                             const std::string& value) {
   nlohmann::json step = {
-      {"url", page}, {"tag", "a"}, {"type", ""}, {"name", text}, {"value", address}};
+      {"url", page}, {"tag", tag}, {"type", ""}, {"name", text}, {"value", value}};
   nlohmann::json steps = {{"steps", nlohmann::json::array({step})}};
   StoreDefaultRecord("navigation", "steps", page, name, steps.dump());
 }

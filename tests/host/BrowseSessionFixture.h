@@ -41,9 +41,10 @@ class TBrowseSessionFixture {
   void StoreMailCard(const std::string& page, const std::string& name, const std::string& address,
                      const std::string& subject);
   // A navigation record of one step stored under the page key `page`,
-  // default for all profiles: a click on the link of that text and address.
-  void StoreLinkRecord(const std::string& page, const std::string& name, const std::string& text,
-                       const std::string& address);
+  // default for all profiles: a click on the element of that tag ("a" or
+  // "button") and text and address (a link's) or name and value (a button's).
+  void StoreClickRecord(const std::string& page, const std::string& name, const std::string& tag,
+                        const std::string& text, const std::string& value);
   // The messages the sessions handed to the mail client, one line each.
   std::vector<std::string> HandedMail();
   // Imports a JSON document into the vault (before StartManager).

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "host/BrowseSessionFixture.h"
+#include "host/SiteServer.h"
+#include "support/TempDir.h"
 
 namespace pelmora::test {
 namespace {
@@ -106,6 +110,41 @@ TEST_P(BrowseSessionTest, AWindowAPageOpensHasAHelperOfItsOwn) {
   EXPECT_TRUE(Has(run.out, "\"Opener\"")) << run.out;
 }
 
+// One automatic pass at a time in the whole process: while window 1's pass
+// waits in the store dialog that its own replayed click opened, a page that
+// loads in window 2 is left as it is; once the dialog is answered, the next
+// load in window 2 is filled by itself again.
+TEST_P(BrowseSessionTest, AnAutomaticPassHeldInOneWindowKeepsOtherWindowsIdle) {
+  if (GetParam() != "native")
+    GTEST_SKIP() << "a browser hands the click's submit back after the pass has ended: "
+                    "no dialog holds the pass there";
+  // Packed settings: automatic fill and submit on, a submitted form asks to be stored.
+  session_.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
+  const std::string login = TBrowseSessionFixture::Page("login.html");
+  session_.StoreCard(
+      login, TBrowseSessionFixture::Page("welcome.html"),
+      {{"user", "ada"}, {"password", "secret", "password"}, {"signin", "Sign in", "submit"}});
+  const std::string tour = TBrowseSessionFixture::Page("button-tour.html");
+  session_.StoreClickRecord(tour, "Onwards", "button", "next", "onwards");
+  session_.StartManager();
+  auto live = session_.BrowseLive("2");
+  // Window 2 opens on the sign-in page and has its own pass there.
+  live->Send("go " + TBrowseSessionFixture::Page("opener.html") +
+             "\nclick #open\nwindow 1\ngo " + tour + "\n");
+  ASSERT_TRUE(live->WaitFor("window 1: dialog PMStoreDialog waits"));
+  live->Send("window 2\ngo " + login + "\nshow\nsay answering\nwindow 1\nanswer click Button2\n");
+  ASSERT_TRUE(live->WaitFor("window 1: dialog PMStoreDialog closed"));
+  live->Send("window 2\ngo " + login + "\nsay again\nshow\n");
+  RunResult run = live->Finish();
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  const std::string held = run.out.substr(0, run.out.find("\nanswering"));
+  const std::string during = held.substr(held.find("dialog PMStoreDialog waits"));
+  const std::string after = run.out.substr(held.size());
+  EXPECT_TRUE(Has(during, R"(name="user" value="")")) << run.out;
+  EXPECT_FALSE(Has(during, "PMMessageDialog")) << run.out;
+  EXPECT_TRUE(Has(after, R"(name="user" value="ada")")) << run.out;
+}
+
 // The page sends its form to itself: the first automatic submit goes, the
 // second asks first, and "Yes" submits once more.
 TEST_P(BrowseSessionTest, AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
@@ -124,6 +163,77 @@ TEST_P(BrowseSessionTest, AutomaticSubmitGoesOnceThenAsksAboutTheLoop) {
   // Form 1 was submitted by itself, form 2 waited for the answer, form 3 came after it.
   EXPECT_TRUE(Has(beforeYes, "form 2\n")) << run.out;
   EXPECT_TRUE(Has(run.out.substr(beforeYes.size()), "form 3\n")) << run.out;
+}
+
+// A loop through a refresh on a served site: the start page's form goes by
+// itself to a page that refreshes to a second form page, whose form goes by
+// itself back to the start. An immediate refresh to the address as the browser goes there
+// keeps the trace going, so the start form's second submit is the loop
+// question. A refresh that waits, or whose address is written relative to
+// the page (the trace keeps it as written), ends the trace: the second form
+// page starts a new one, the start form goes again, and only the second
+// form page's own repeat asks.
+TEST_P(BrowseSessionTest, AnImmediateRefreshKeepsTheLoopTraceGoing) {
+  if (GetParam() == "chromium")
+    GTEST_SKIP() << "Chromium's window asks on the second form page and then stays busy for "
+                    "minutes: an immediate refresh there is not yet followed as the others do";
+  struct Case {
+    const char* name;
+    const char* delay;
+    bool absolute;
+    const char* askedOn;  // the title of the page the question came on
+  } cases[] = {
+      {"immediate, absolute", "0", true, "Chain start"},
+      {"after 5 seconds, absolute", "5", true, "Chain middle"},
+      {"immediate, relative", "0", false, "Chain middle"},
+  };
+  for (const Case& c : cases) {
+    // The embedded browser follows immediate refreshes only.
+    if (GetParam() == "native" && std::string(c.delay) != "0") continue;
+    SCOPED_TRACE(c.name);
+    TempDir pages;
+    const std::filesystem::path folder = pages.path();
+    TSiteServer site(folder.string());
+    ASSERT_GT(site.port(), 0);
+    auto address = [&](const char* file) { return site.address() + "/" + file; };
+    auto formPage = [&](const char* file, const char* title, const char* action) {
+      std::ofstream(folder / file) << "<!DOCTYPE html>\n<html><head><title>" << title
+                                   << "</title></head>\n<body>\n<form action=\"" << action
+                                   << "\" method=\"post\">\n  <input type=\"text\" name=\"email\">"
+                                      "\n  <input type=\"submit\" name=\"go\" value=\"Go\">\n"
+                                      "</form>\n</body></html>\n";
+    };
+    formPage("start.html", "Chain start", "refresh.html");
+    formPage("middle.html", "Chain middle", "start.html");
+    std::ofstream(folder / "refresh.html")
+        << "<!DOCTYPE html>\n<html><head><title>Chain refresh</title>"
+        << "<meta http-equiv=\"refresh\" content=\"" << c.delay
+        << ";url=" << (c.absolute ? address("middle.html") : "middle.html")
+        << "\"></head>\n<body><p>On to the middle.</p></body></html>\n";
+
+    TBrowseSessionFixture session(GetParam());
+    // Packed settings: automatic fill and submit on.
+    session.Import(R"({"format":"pelmora-vault","version":1,"settings":{"settings":"91"}})");
+    session.StoreCard(address("start.html"), address("refresh.html"),
+                      {{"email", "ada@example.org"}, {"go", "Go", "submit"}});
+    session.StoreCard(address("middle.html"), address("start.html"),
+                      {{"email", "grace@example.org"}, {"go", "Go", "submit"}});
+    session.StartManager();
+    auto live = session.BrowseLive("2");
+    live->Send("go " + address("start.html") + "\n");
+    if (!live->WaitFor("shown: PMMessageDialog")) {
+      live->Send("show\n");
+      ADD_FAILURE() << "no loop question\n" << live->Finish().out;
+      continue;
+    }
+    live->Send("say asked\nshow\n");
+    ASSERT_TRUE(live->WaitFor("\nasked"));
+    RunResult run = live->Finish();
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    const std::string shown = run.out.substr(run.out.find("\nasked"));
+    EXPECT_TRUE(Has(shown, std::string("\"") + c.askedOn + "\"\n")) << run.out;
+    EXPECT_TRUE(Has(shown, "It may well be to get caught in an endless loop.")) << run.out;
+  }
 }
 
 // A page's default record acts by itself once (its mail card goes to the mail
@@ -149,7 +259,7 @@ TEST_P(BrowseSessionTest, ADefaultRecordActsOnceThenAsksAboutTheLoop) {
        }},
       {"navigation record", "tour.html",
        [](TBrowseSessionFixture& session, const std::string& page) {
-         session.StoreLinkRecord(page, "Onwards", "Next page",
+         session.StoreClickRecord(page, "Onwards", "a", "Next page",
                                  TBrowseSessionFixture::Page("welcome.html"));
        },
        [](TBrowseSessionFixture&, const RunResult& run) {

@@ -4,6 +4,7 @@
 
 #include "engines/remote/AsciiText.h"
 #include "engines/remote/Collection.h"
+#include "engines/remote/Frame.h"
 #include "platform/com/WideText.h"
 #include "platform/dom/DomError.h"
 
@@ -266,7 +267,15 @@ ComPtr<IHTMLElementCollection> TElement::Tags(const std::u16string& tagName) {
   return Elements()->Tags(tagName);
 }
 
-void TElement::Submit() { Op("submit"); }
+void TElement::Submit() {
+  // A submission into this frame starts its navigation in a later task of
+  // the page; until the browser tells of its start, the window is not idle.
+  // One aimed at another window or frame leaves this frame as it is.
+  const std::u16string target = AsciiLower(Target());
+  Op("submit");
+  if (target.empty() || target == u"_self")
+    if (TFrame* frame = document_->Frame()) frame->AwaitReleasedNavigation();
+}
 void TElement::Reset() { Op("reset"); }
 
 // --- IHTMLInputElement ---

@@ -25,6 +25,12 @@ void TFrame::CheckLive() const {
   if (auto reason = EngineGone(); !reason.empty()) dom::ThrowDomError(dom::kElementGone, reason);
 }
 
+void TFrame::AwaitReleasedNavigation() {
+  // A loaded machine may take its time before the browser tells of the start.
+  constexpr auto kReleasedNavigationWait = std::chrono::seconds(1);
+  releasedUntil = std::chrono::steady_clock::now() + kReleasedNavigationWait;
+}
+
 bool TFrame::Leaving() const {
   for (const TFrame* frame = this; frame; frame = frame->parent_)
     if (frame->holdingPageRequest || (frame->announced && frame->CallsWaitForNavigation()))

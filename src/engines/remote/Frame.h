@@ -76,6 +76,9 @@ class TFrame
   // later task of the page, so the frame counts as busy until it does or
   // this time has passed.
   std::chrono::steady_clock::time_point releasedUntil;
+  // Counts the frame busy for the short while a navigation the page was
+  // just let go on, or told to make, may take to start.
+  void AwaitReleasedNavigation();
   bool navigationRoot = false;  // this frame's navigation raises DownloadComplete
   bool completed = false;       // DocumentComplete raised for the current page
   bool refreshing = false;      // the page asked for a refresh (dropped if it fails)

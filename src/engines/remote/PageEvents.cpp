@@ -17,9 +17,6 @@ namespace pelmora::remote {
 
 namespace {
 
-// How long a released link or submission may take to start its navigation.
-constexpr auto kReleasedNavigationWait = std::chrono::seconds(1);
-
 struct TPageEventKind {
   const char* type;
   com::DISPID id;
@@ -117,7 +114,7 @@ void DeliverPageEvent(TFrame& frame, const std::string& payloadText) {
   if (auto token = payload.value("hold", std::int64_t{0}); token && !document->Closed()) {
     bool go = goOn && !object->Cancelled();
     document->RunOne(Json::array({"release", 0, token, go}));
-    if (go) frame.releasedUntil = std::chrono::steady_clock::now() + kReleasedNavigationWait;
+    if (go) frame.AwaitReleasedNavigation();
   }
 }
 
@@ -135,7 +132,7 @@ void DeliverHeldNavigation(TFrame& frame, TDocument& document, std::int64_t toke
   frame.navigating = true;
   frame.navigationRoot = true;
   frame.loadError.clear();
-  frame.releasedUntil = std::chrono::steady_clock::now() + kReleasedNavigationWait;
+  frame.AwaitReleasedNavigation();
 }
 
 }  // namespace pelmora::remote
