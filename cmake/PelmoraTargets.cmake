@@ -45,15 +45,17 @@ set(PELMORA_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <al
     <thread> <vector>)
 
 # pelmora_test(NAME <target> [DEPS <targets>...] [PROPERTIES <test properties>...]
-#              [GROUPS <parameter>...])
+#              [GROUPS <parameter>...] [OWN_HEADERS])
 # One GoogleTest executable made of every .cpp file of the calling test folder;
 # PROPERTIES are set on each of its tests (labels, a longer timeout). Each of
 # its tests is a test of its own, except that the tests of each of GROUPS (the
 # tests whose names end in /<parameter>) run together as one test named
 # <target>/<parameter>, in one process: what that process starts once (a
-# browser) then serves them all.
+# browser) then serves them all. OWN_HEADERS precompiles the test headers for
+# this program alone, for one whose libraries bring compile flags the others
+# do not have.
 function(pelmora_test)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS;PROPERTIES;GROUPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_HEADERS" "NAME" "DEPS;PROPERTIES;GROUPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -73,7 +75,9 @@ function(pelmora_test)
   # -pthread, so every test program has it.
   target_compile_options(${ARG_NAME} PRIVATE -O0 -pthread)
   get_property(headersFrom GLOBAL PROPERTY PELMORA_TEST_HEADERS_FROM)
-  if(headersFrom)
+  if(ARG_OWN_HEADERS)
+    target_precompile_headers(${ARG_NAME} PRIVATE ${PELMORA_TEST_HEADERS})
+  elseif(headersFrom)
     target_precompile_headers(${ARG_NAME} REUSE_FROM ${headersFrom})
   else()
     target_precompile_headers(${ARG_NAME} PRIVATE ${PELMORA_TEST_HEADERS})
