@@ -9,7 +9,6 @@ namespace pelmora::host {
 
 namespace {
 
-
 chromium::Json WindowOf(chromium::TChromium& chromium, const std::string& target) {
   return chromium.Connection().Call("Browser.getWindowForTarget", {{"targetId", target}});
 }

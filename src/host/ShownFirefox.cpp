@@ -9,7 +9,6 @@ namespace pelmora::host {
 
 namespace {
 
-
 // The client window showing the context, as browser.getClientWindows tells it.
 firefox::Json WindowOf(firefox::TFirefox& firefox, const std::string& context) {
   auto& bidi = firefox.Connection();
