@@ -309,8 +309,15 @@ std::string TBrowseSessionFixture::TLiveSession::Output() const {
 }
 
 bool TBrowseSessionFixture::TLiveSession::WaitFor(const std::string& text, int seconds) {
+  return WaitForAfter(0, text, seconds);
+}
+
+std::size_t TBrowseSessionFixture::TLiveSession::Mark() const { return Output().size(); }
+
+bool TBrowseSessionFixture::TLiveSession::WaitForAfter(std::size_t mark, const std::string& text,
+                                                       int seconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (Output().find(text) == std::string::npos) {
+  while (Output().find(text, mark) == std::string::npos) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(20ms);
   }

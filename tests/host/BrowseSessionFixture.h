@@ -87,6 +87,10 @@ class TBrowseSessionFixture {
     // is generous: a browser starting on a busy machine, under the
     // sanitizers, takes its time, and a wait that holds ends at once.
     bool WaitFor(const std::string& text, int seconds = 90);
+    // Where the output ends now, and the wait for `text` after that mark
+    // (a session that says the same thing again).
+    std::size_t Mark() const;
+    bool WaitForAfter(std::size_t mark, const std::string& text, int seconds = 90);
     // Ends the script and waits for the session's end.
     RunResult Finish();
     ~TLiveSession();

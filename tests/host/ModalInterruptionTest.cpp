@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "host/BrowseSessionFixture.h"
 #include "host/engine/BrowserEngine.h"
@@ -53,15 +55,21 @@ void PrintTo(const TModal* modal, std::ostream* out) { *out << modal->name; }
 
 using TLive = TBrowseSessionFixture::TLiveSession;
 
+// What happens while the dialog waits. Most leave the session as it was,
+// so one session meets them in turn; after one that closes the window or
+// changes the manager (the dialog would not open as before), the next
+// interruption gets a session of its own.
 struct TInterruption {
   const char* name;
   std::function<void(TBrowseSessionFixture&, TLive&, const TModal&)> act;
   bool closesWindow = false;
+  bool changesManager = false;
 };
 
 void Send(TLive& live, const std::string& lines) {
+  std::size_t mark = live.Mark();
   live.Send(lines + "say interrupted\n");
-  ASSERT_TRUE(live.WaitFor("interrupted"));
+  ASSERT_TRUE(live.WaitForAfter(mark, "interrupted"));
 }
 
 const TInterruption kInterruptions[] = {
@@ -71,20 +79,22 @@ const TInterruption kInterruptions[] = {
      }},
     {"frame load", [](TBrowseSessionFixture&, TLive& live,
                       const TModal&) { Send(live, "click #side\nsleep 200\n"); }},
-    {"manager quits",
-     [](TBrowseSessionFixture& session, TLive& live, const TModal&) {
-       session.StopManager();
-       Send(live, "sleep 300\n");
-     }},
+    {"another command", [](TBrowseSessionFixture&, TLive& live,
+                           const TModal&) { Send(live, "action \"Clear forms\"\nshow\n"); }},
+    {"window closing", [](TBrowseSessionFixture&, TLive&, const TModal&) {}, true},
     {"manager event",
      [](TBrowseSessionFixture& session, TLive& live, const TModal& modal) {
        RunResult run = session.ManagerCommand(modal.locked ? "unlock" : "lock");
        ASSERT_EQ(run.exitCode, 0) << run.err;
        Send(live, "sleep 1200\n");
-     }},
-    {"another command", [](TBrowseSessionFixture&, TLive& live,
-                           const TModal&) { Send(live, "action \"Clear forms\"\nshow\n"); }},
-    {"window closing", [](TBrowseSessionFixture&, TLive&, const TModal&) {}, true},
+     },
+     false, true},
+    {"manager quits",
+     [](TBrowseSessionFixture& session, TLive& live, const TModal&) {
+       session.StopManager();
+       Send(live, "sleep 300\n");
+     },
+     false, true},
 };
 
 // One modal dialog on one engine: each is a test of its own, so that the
@@ -103,25 +113,33 @@ class ModalInterruptionTest
 TEST_P(ModalInterruptionTest, SurvivesEveryInterruption) {
   const std::string page = TBrowseSessionFixture::Page("framed.html");
   const TModal& modal = Modal();
+  std::unique_ptr<TBrowseSessionFixture> session;
+  std::unique_ptr<TLive> live;
   for (const TInterruption& interruption : kInterruptions) {
     SCOPED_TRACE(std::string(modal.name) + " x " + interruption.name);
-    TBrowseSessionFixture session(Engine());
-    session.Import(R"({"format":"pelmora-vault","version":1,
-      "fields":[{"name":"Nickname","group":"Personal"}],
-      "profiles":[{"name":"Home","active":true,"values":{"Nickname":["countess"]}}]})");
-    session.StoreCard(page, TBrowseSessionFixture::Page("welcome.html"),
-                      {{"user", "ada"}, {"password", "secret", "password"}});
-    session.StartManager(!modal.locked);
-    auto live = session.BrowseLive("2");
-    live->Send("go " + page + "\n" + modal.open);
-    ASSERT_TRUE(live->WaitFor(modal.waits)) << "the dialog never opened";
-    interruption.act(session, *live, modal);
-    if (!interruption.closesWindow) {
-      live->Send(std::string(modal.cancel) + "say survived\nshow\n");
-      EXPECT_TRUE(live->WaitFor("survived"));
+    if (!live) {
+      session = std::make_unique<TBrowseSessionFixture>(Engine());
+      session->Import(R"({"format":"pelmora-vault","version":1,
+        "fields":[{"name":"Nickname","group":"Personal"}],
+        "profiles":[{"name":"Home","active":true,"values":{"Nickname":["countess"]}}]})");
+      session->StoreCard(page, TBrowseSessionFixture::Page("welcome.html"),
+                         {{"user", "ada"}, {"password", "secret", "password"}});
+      session->StartManager(!modal.locked);
+      live = session->BrowseLive("2");
     }
-    RunResult run = live->Finish();
-    EXPECT_EQ(run.exitCode, 0) << run.out;
+    std::size_t mark = live->Mark();
+    live->Send("go " + page + "\n" + modal.open);
+    ASSERT_TRUE(live->WaitForAfter(mark, modal.waits)) << "the dialog never opened";
+    interruption.act(*session, *live, modal);
+    if (!interruption.closesWindow) {
+      mark = live->Mark();
+      live->Send(std::string(modal.cancel) + "say survived\nshow\n");
+      EXPECT_TRUE(live->WaitForAfter(mark, "survived"));
+    }
+    if (interruption.closesWindow || interruption.changesManager) {
+      RunResult run = std::exchange(live, nullptr)->Finish();
+      EXPECT_EQ(run.exitCode, 0) << run.out;
+    }
   }
 }
 

@@ -2,7 +2,8 @@
 // A window of any engine for tests that hold for any browser: pages come
 // from memory, the window's loop runs on the test's thread, and browser
 // events are recorded. The Chromium and Firefox engines of a test program
-// share one headless Chromium and one headless Firefox; a test asks
+// share one headless Chromium and one headless Firefox, both kept off the
+// network (OfflineBrowsers.h); a test asks
 // EngineSkipReason() first and skips with it when the engine cannot run
 // here.
 #include <gtest/gtest.h>
@@ -16,11 +17,12 @@
 #include "engines/firefox/Firefox.h"
 #include "host/engine/BrowserEngine.h"
 #include "platform/com/WideText.h"
-#include "support/NavigationLog.h"
 #include "platform/dom/Dom.h"
 #include "platform/dom/EventSink.h"
 #include "platform/dom/Events.h"
 #include "platform/win/MessageLoop.h"
+#include "support/NavigationLog.h"
+#include "support/OfflineBrowsers.h"
 
 namespace pelmora::testing {
 
@@ -29,13 +31,14 @@ using com::Variant;
 
 // One Chromium for the whole test program, started at first use.
 inline std::shared_ptr<chromium::TChromium> SharedChromium() {
-  static std::shared_ptr<chromium::TChromium> chromium = chromium::TChromium::Launch();
+  static std::shared_ptr<chromium::TChromium> chromium =
+      chromium::TChromium::Launch(OfflineChromium());
   return chromium;
 }
 
 // One Firefox for the whole test program, started at first use.
 inline std::shared_ptr<firefox::TFirefox> SharedFirefox() {
-  static std::shared_ptr<firefox::TFirefox> firefox = firefox::TFirefox::Launch();
+  static std::shared_ptr<firefox::TFirefox> firefox = firefox::TFirefox::Launch(OfflineFirefox());
   return firefox;
 }
 
@@ -119,9 +122,8 @@ class TEngineTest : public ::testing::TestWithParam<host::EngineKind> {
   std::unique_ptr<TEnginePage> page_;
 };
 
-#define PELMORA_ENGINES                                                       \
-  ::testing::Values(::pelmora::host::EngineKind::Native,                      \
-                    ::pelmora::host::EngineKind::Chromium,                    \
+#define PELMORA_ENGINES                                                                         \
+  ::testing::Values(::pelmora::host::EngineKind::Native, ::pelmora::host::EngineKind::Chromium, \
                     ::pelmora::host::EngineKind::Firefox)
 #define PELMORA_ON_EVERY_ENGINE(Suite) \
   INSTANTIATE_TEST_SUITE_P(Engines, Suite, PELMORA_ENGINES, ::pelmora::testing::EngineParamName)

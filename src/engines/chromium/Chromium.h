@@ -14,7 +14,8 @@ class TChromium {
   // std::runtime_error with one line when it is missing or does not answer.
   static std::shared_ptr<TChromium> Launch(const TLaunchOptions& options = {});
   // Closes the browser (Browser.close), waits briefly, then ends its process
-  // group; nothing is left running.
+  // group; nothing is left running. On a temporary profile the group is
+  // ended at once.
   ~TChromium();
 
   TConnection& Connection() { return *connection_; }

@@ -49,6 +49,8 @@ class TChromiumProcess {
   int WriteDescriptor() const { return toBrowser_; }
   int ReadDescriptor() const { return fromBrowser_; }
   pid_t Pid() const { return process_ ? process_->Pid() : -1; }
+  // True when the profile goes with this object, so nothing of it is kept.
+  bool TemporaryProfile() const { return profile_.Temporary(); }
   // Waits up to `grace` for the process to end by itself (after a
   // Browser.close), then terminates and kills its group. Idempotent.
   void Stop(std::chrono::milliseconds grace) {

@@ -43,7 +43,11 @@ std::shared_ptr<TFirefox> TFirefox::Launch(const TLaunchOptions& options) {
 
 TFirefox::~TFirefox() {
   bool asked = false;
-  if (connection_ && !connection_->Closed()) {
+  // A temporary profile keeps nothing that a clean close would save, so the
+  // browser is ended at once.
+  if (process_ && process_->TemporaryProfile()) {
+    process_->Kill();
+  } else if (connection_ && !connection_->Closed()) {
     try {
       connection_->Call("browser.close", Json::object(), {}, std::chrono::seconds(2));
       asked = true;

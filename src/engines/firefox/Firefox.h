@@ -20,7 +20,8 @@ class TFirefox {
   // std::runtime_error with one line when it is missing or does not answer.
   static std::shared_ptr<TFirefox> Launch(const TLaunchOptions& options = {});
   // Ends the session and the browser (browser.close), waits briefly, then
-  // ends its process group; nothing is left running.
+  // ends its process group; nothing is left running. On a temporary profile
+  // the group is ended at once.
   ~TFirefox();
 
   TConnection& Connection() { return *connection_; }

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "engines/firefox/ProfilePreferences.h"
 #include "engines/remote/OwnedProcess.h"
 #include "engines/remote/ProfileDirectory.h"
 
@@ -32,6 +33,9 @@ struct TLaunchOptions {
   std::filesystem::path profileDirectory;
   // More switches, each one argument.
   std::vector<std::string> extraArguments;
+  // More preferences for the profile, each a name and its value as user.js
+  // writes it (true, 9, "text" with its quotes).
+  TPreferences preferences;
 };
 
 // The browser a launch would run (see TLaunchOptions::executable).
@@ -56,6 +60,8 @@ class TFirefoxProcess {
   // in time.
   std::string ListeningAddress(std::chrono::milliseconds timeout);
   pid_t Pid() const { return process_ ? process_->Pid() : -1; }
+  // True when the profile goes with this object, so nothing of it is kept.
+  bool TemporaryProfile() const { return profile_.Temporary(); }
   // Waits up to `grace` for the process to end by itself, then ends its
   // group. Idempotent.
   void Stop(std::chrono::milliseconds grace);

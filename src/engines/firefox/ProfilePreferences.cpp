@@ -32,29 +32,37 @@ const char* const kPreferences[][2] = {
     {"browser.sessionstore.resume_from_crash", "false"},
 };
 
-bool Ours(const std::string& name) {
-  for (const auto& [ours, value] : kPreferences)
-    if (name == ours) return true;
+TPreferences OurPreferences(const TPreferences& more) {
+  TPreferences all;
+  for (const auto& [name, value] : kPreferences) all.emplace_back(name, value);
+  all.insert(all.end(), more.begin(), more.end());
+  return all;
+}
+
+bool Ours(const TPreferences& ours, const std::string& name) {
+  for (const auto& [setting, value] : ours)
+    if (name == setting) return true;
   return false;
 }
 
 }  // namespace
 
-std::string WithOurPreferences(const std::string& current) {
+std::string WithOurPreferences(const std::string& current, const TPreferences& more) {
+  const TPreferences ours = OurPreferences(more);
   static const std::regex kSetting(R"re(^\s*user_pref\s*\(\s*"([^"]*)")re");
   std::ostringstream text;
   std::istringstream lines(current);
   for (std::string line; std::getline(lines, line);) {
     std::smatch setting;
-    if (std::regex_search(line, setting, kSetting) && Ours(setting[1].str())) continue;
+    if (std::regex_search(line, setting, kSetting) && Ours(ours, setting[1].str())) continue;
     text << line << '\n';
   }
-  for (const auto& [name, value] : kPreferences)
+  for (const auto& [name, value] : ours)
     text << "user_pref(\"" << name << "\", " << value << ");\n";
   return text.str();
 }
 
-void WritePreferences(const std::filesystem::path& profile) {
+void WritePreferences(const std::filesystem::path& profile, const TPreferences& more) {
   std::filesystem::path file = profile / "user.js";
   std::string current;
   if (std::ifstream in(file, std::ios::binary); in) {
@@ -62,7 +70,7 @@ void WritePreferences(const std::filesystem::path& profile) {
     read << in.rdbuf();
     current = read.str();
   }
-  if (!remote::ReplaceFile(file, WithOurPreferences(current)))
+  if (!remote::ReplaceFile(file, WithOurPreferences(current, more)))
     throw std::runtime_error("cannot start Firefox: cannot write its preferences in " +
                              profile.string());
 }

@@ -19,6 +19,8 @@ class TProfileDirectory {
   TProfileDirectory& operator=(const TProfileDirectory&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
+  // True when the directory goes with this object.
+  bool Temporary() const { return temporary_; }
 
  private:
   std::filesystem::path path_;
