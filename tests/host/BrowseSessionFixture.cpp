@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/ManagerSocket.h"
 #include "host/engine/BrowserEngine.h"
 #include "manager/Sqlite.h"
 #include "support/Spawn.h"
@@ -234,8 +235,17 @@ void TBrowseSessionFixture::StartManager(bool unlocked) {
   if (unlocked) args.insert(args.end(), {"--unlock", "--password-file", password_});
   manager_ =
       SpawnProgram(args, {}, {"PELMORA_URL_OPENER=" + (dir_.path() / "bin" / "open-url").string()});
-  for (int i = 0; i < 400 && !std::filesystem::exists(socket_); ++i)
+  // It serves once its socket takes connections: the file is there from its
+  // bind, a moment before it listens, and a manager stopped in between would
+  // look like none at all.
+  for (int i = 0; i < 400; ++i) {
+    int fd = ConnectUnixSocket(socket_);
+    if (fd >= 0) {
+      ::close(fd);
+      break;
+    }
     std::this_thread::sleep_for(25ms);
+  }
 }
 
 void TBrowseSessionFixture::StopManager() {
