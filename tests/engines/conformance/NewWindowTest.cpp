@@ -41,8 +41,10 @@ TEST_P(NewWindows, ALinkOrAFormAimedAtANewWindowOpensOne) {
   auto opener = page().LoadHtml(kOpener);
   page().log.clear();
   page().ById(opener, u"link")->Click();
+  page().RunUntil([&] { return !page().log.empty(); });
   page().RunUntilIdle();
   page().ById<dom::IHTMLFormElement>(opener, u"form")->Submit();
+  page().RunUntil([&] { return page().log.size() >= 2; });
   page().RunUntilIdle();
   EXPECT_EQ(page().log, (Log{"NewWindow2 http://test.example/n.html",
                              "NewWindow2 http://test.example/f.html?q=1"}));
