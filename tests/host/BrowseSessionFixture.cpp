@@ -16,9 +16,9 @@
 #include <thread>
 #include <utility>
 
-#include "common/ManagerSocket.h"
 #include "host/engine/BrowserEngine.h"
 #include "manager/Sqlite.h"
+#include "support/ServingSocket.h"
 #include "support/Spawn.h"
 
 namespace pelmora::test {
@@ -235,17 +235,7 @@ void TBrowseSessionFixture::StartManager(bool unlocked) {
   if (unlocked) args.insert(args.end(), {"--unlock", "--password-file", password_});
   manager_ =
       SpawnProgram(args, {}, {"PELMORA_URL_OPENER=" + (dir_.path() / "bin" / "open-url").string()});
-  // It serves once its socket takes connections: the file is there from its
-  // bind, a moment before it listens, and a manager stopped in between would
-  // look like none at all.
-  for (int i = 0; i < 400; ++i) {
-    int fd = ConnectUnixSocket(socket_);
-    if (fd >= 0) {
-      ::close(fd);
-      break;
-    }
-    std::this_thread::sleep_for(25ms);
-  }
+  WaitUntilServing(socket_, 10s);
 }
 
 void TBrowseSessionFixture::StopManager() {

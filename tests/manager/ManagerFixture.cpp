@@ -11,9 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
-#include "common/ManagerSocket.h"
+#include "support/ServingSocket.h"
 
 namespace pelmora::testing {
 
@@ -88,14 +87,7 @@ void TManagerFixture::StartDaemon(bool unlocked) {
   std::vector<std::string> argv{ManagerProgram(), "--vault", vaultPath(), "--socket", socketPath(), "serve"};
   if (unlocked) argv.insert(argv.end(), {"--unlock", "--password-file", passwordFile()});
   daemon_ = Spawn(argv, dir_ + "/daemon.out", dir_ + "/daemon.err");
-  for (int i = 0; i < 500; ++i) {
-    int fd = ConnectUnixSocket(socketPath());
-    if (fd >= 0) {
-      ::close(fd);
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  if (test::WaitUntilServing(socketPath(), std::chrono::seconds(5))) return;
   throw std::runtime_error("the daemon did not start: " + Slurp(dir_ + "/daemon.err"));
 }
 

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,14 +65,6 @@ class TEnginePage : public TNavigationLog {
   }
   void Navigate(const std::string& url) { browser->Navigate(com::ToWide(url)); }
   void RunUntilIdle() { engine->WaitUntilIdle(std::chrono::seconds(20)); }
-  // Runs the window until `done` holds, for 20 s at most: a browser may act
-  // on what a page asked for a moment after it went idle (a busy machine
-  // opens a new window late).
-  bool RunUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done() && std::chrono::steady_clock::now() < deadline) RunUntilIdle();
-    return done();
-  }
   ComPtr<dom::IHTMLDocument2> Document() {
     return browser->Document().query<dom::IHTMLDocument2>();
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "support/EnginePage.h"
 
@@ -41,10 +42,11 @@ TEST_P(NewWindows, ALinkOrAFormAimedAtANewWindowOpensOne) {
   auto opener = page().LoadHtml(kOpener);
   page().log.clear();
   page().ById(opener, u"link")->Click();
-  page().RunUntil([&] { return !page().log.empty(); });
+  // A busy machine may open the window a moment after the opener went idle.
+  page().loop.RunUntil([&] { return !page().log.empty(); }, std::chrono::seconds(20));
   page().RunUntilIdle();
   page().ById<dom::IHTMLFormElement>(opener, u"form")->Submit();
-  page().RunUntil([&] { return page().log.size() >= 2; });
+  page().loop.RunUntil([&] { return page().log.size() >= 2; }, std::chrono::seconds(20));
   page().RunUntilIdle();
   EXPECT_EQ(page().log, (Log{"NewWindow2 http://test.example/n.html",
                              "NewWindow2 http://test.example/f.html?q=1"}));
