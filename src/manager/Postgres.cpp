@@ -2,7 +2,25 @@
 
 #include <poll.h>
 
+#include <chrono>
+#include <vector>
+
 namespace pelmora::manager {
+
+namespace {
+
+// A server that stops answering (a dropped network, a stalled peer in
+// between) must not hold a manager, nor the agent waiting on it: connecting,
+// and every wait in which no byte of the answer comes, end after these with
+// "the shared vault cannot be reached". The server ends a statement or a
+// lock wait of its own sooner, so an answer that is merely slow still comes
+// back as the server's own error.
+constexpr auto kSilentFor = std::chrono::seconds(6);
+constexpr const char* kConnectTimeoutSeconds = "5";
+constexpr const char* kSessionLimits =
+    "-c statement_timeout=5s -c lock_timeout=3s -c idle_in_transaction_session_timeout=60s";
+
+}  // namespace
 
 std::int64_t TPgResult::Int(int row, int column) const {
   return std::stoll(PQgetvalue(result_.get(), row, column));
@@ -23,7 +41,8 @@ Blob TPgResult::Bytes(int row, int column) const {
   return bytes;
 }
 
-TPgConnection::TPgConnection(std::string address) : address_(std::move(address)) {}
+TPgConnection::TPgConnection(std::string address, std::string passwordFile)
+    : address_(std::move(address)), passwordFile_(std::move(passwordFile)) {}
 
 TPgConnection::~TPgConnection() { Close(); }
 
@@ -43,7 +62,18 @@ void TPgConnection::Ensure() {
   Close();
   // Once a transaction's first statement went out, another connection cannot carry it on.
   if (inTransaction_ && !beginPending_) throw VaultUnreachable();
-  conn_ = PQconnectdb(address_.c_str());
+  // These go before the address: whatever the address says itself wins.
+  // Keepalives notice a peer that went away while the connection sat idle.
+  std::vector<const char*> keys = {"connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval",
+                                   "keepalives_count", "tcp_user_timeout", "options"};
+  std::vector<const char*> values = {kConnectTimeoutSeconds, "1", "10", "3", "3", "15000", kSessionLimits};
+  if (!passwordFile_.empty()) {
+    keys.push_back("passfile");
+    values.push_back(passwordFile_.c_str());
+  }
+  keys.insert(keys.end(), {"dbname", nullptr});
+  values.insert(values.end(), {address_.c_str(), nullptr});
+  conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
   if (PQstatus(conn_) != CONNECTION_OK) {
     Close();
     throw VaultUnreachable();
@@ -102,11 +132,38 @@ TPgResult TPgConnection::Exec(const char* sql, const std::vector<PgParam>& param
   Ensure();
   TBoundParams bound(params);
   // Without parameters a text may hold several statements (the schema).
-  PGresult* result = params.empty() ? PQexec(conn_, sql)
-                                    : PQexecParams(conn_, sql, bound.count(), nullptr, bound.values.data(),
-                                                   bound.lengths.data(), bound.formats.data(), 0);
-  if (!Succeeded(result)) Fail(result);
-  return TPgResult(result);
+  int sent = params.empty() ? PQsendQuery(conn_, sql)
+                            : PQsendQueryParams(conn_, sql, bound.count(), nullptr, bound.values.data(),
+                                                bound.lengths.data(), bound.formats.data(), 0);
+  if (!sent) Lost();
+  // The last result answers; the first that failed is the error.
+  PGresult* last = nullptr;
+  PGresult* failure = nullptr;
+  while (PGresult* result = NextResult()) {
+    if (!Succeeded(result) && !failure) {
+      failure = result;
+      continue;
+    }
+    PQclear(last);
+    last = result;
+  }
+  if (failure) {
+    PQclear(last);
+    Fail(failure);
+  }
+  if (!last) Lost();
+  return TPgResult(last);
+}
+
+PGresult* TPgConnection::NextResult() {
+  // A long answer may take its time, as long as its bytes keep coming.
+  while (PQisBusy(conn_)) {
+    pollfd ready{PQsocket(conn_), POLLIN, 0};
+    int waited = ::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(kSilentFor).count()));
+    if (waited == 0) Lost();
+    if (waited > 0 && !PQconsumeInput(conn_)) Lost();
+  }
+  return PQgetResult(conn_);
 }
 
 std::vector<TPgResult> TPgConnection::Run(std::vector<PgStatement> batch) {
@@ -126,12 +183,12 @@ std::vector<TPgResult> TPgConnection::Run(std::vector<PgStatement> batch) {
   std::vector<TPgResult> results;
   PGresult* failure = nullptr;
   for (std::size_t i = 0; i < batch.size(); ++i) {
-    PGresult* result = PQgetResult(conn_);
+    PGresult* result = AwaitResult(failure);
     if (!result) {
       PQclear(failure);
       Lost();
     }
-    while (PGresult* more = PQgetResult(conn_)) PQclear(more);  // up to the statement's end
+    while (PGresult* more = AwaitResult(failure)) PQclear(more);  // up to the statement's end
     if (Succeeded(result)) {
       results.emplace_back(result);
     } else if (!failure && PQresultStatus(result) != PGRES_PIPELINE_ABORTED) {
@@ -140,7 +197,7 @@ std::vector<TPgResult> TPgConnection::Run(std::vector<PgStatement> batch) {
       PQclear(result);
     }
   }
-  PGresult* sync = PQgetResult(conn_);
+  PGresult* sync = AwaitResult(failure);
   bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
   PQclear(sync);
   if (!synced || PQexitPipelineMode(conn_) != 1) {
@@ -181,9 +238,23 @@ void TPgConnection::Fail(PGresult* result) {
   throw PostgresError("the shared vault refused a statement: " + message, state);
 }
 
+PGresult* TPgConnection::AwaitResult(PGresult* pending) {
+  try {
+    return NextResult();
+  } catch (...) {
+    PQclear(pending);
+    throw;
+  }
+}
+
 void TPgConnection::AbandonTransaction() {
   if (!conn_) return;
-  PQclear(PQexec(conn_, "ROLLBACK"));
+  try {
+    if (!PQsendQuery(conn_, "ROLLBACK")) Lost();
+    while (PGresult* result = NextResult()) PQclear(result);
+  } catch (const VaultUnreachable&) {
+    return;  // closed already, which drops the transaction on the server
+  }
   if (PQstatus(conn_) != CONNECTION_OK) Close();
 }
 

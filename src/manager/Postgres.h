@@ -59,8 +59,9 @@ class TPgResult {
 
 class TPgConnection {
  public:
-  // Does not connect yet; the first call does.
-  explicit TPgConnection(std::string address);
+  // Does not connect yet; the first call does. A password file, when
+  // given, is where the server's password is read from.
+  explicit TPgConnection(std::string address, std::string passwordFile = {});
   ~TPgConnection();
   TPgConnection(const TPgConnection&) = delete;
   TPgConnection& operator=(const TPgConnection&) = delete;
@@ -97,6 +98,7 @@ class TPgConnection {
   // Reads what arrived; answers the payloads of the notifications received.
   std::vector<std::string> TakeNotifications();
   const std::string& address() const { return address_; }
+  const std::string& passwordFile() const { return passwordFile_; }
   void Close();
 
  private:
@@ -105,10 +107,16 @@ class TPgConnection {
   // connection the server closed.
   void ReadWhatArrived();
   [[noreturn]] void Fail(PGresult* result);
+  // The next result of what was sent; a server that sends nothing for a
+  // while counts as lost.
+  PGresult* NextResult();
+  // NextResult, freeing a result still held when it fails.
+  PGresult* AwaitResult(PGresult* pending);
   // The connection cannot go on (a batch broke off midway).
   [[noreturn]] void Lost();
 
   std::string address_;
+  std::string passwordFile_;
   PGconn* conn_ = nullptr;
   bool inTransaction_ = false;  // a lost connection must not be replaced midway
   bool beginPending_ = false;   // BEGIN goes with the transaction's first statement

@@ -46,6 +46,8 @@ END $f$;
 // What pelmora_unchanged_since raises, and what calling a missing function does.
 constexpr const char* kChangedMeanwhile = "PM001";
 constexpr const char* kUndefinedFunction = "42883";
+// What the server says to a role that may not change a table.
+constexpr const char* kInsufficientPrivilege = "42501";
 
 Blob Hash(const Blob& bytes) {
   Blob out(crypto_generichash_BYTES);
@@ -54,14 +56,6 @@ Blob Hash(const Blob& bytes) {
 }
 
 std::string AsKey(const Blob& id) { return std::string(id.begin(), id.end()); }
-
-// Items are written in this order so that whatever an item names (a field,
-// a profile) is already there when another machine brings it in.
-int Rank(char kind) {
-  static const std::string kOrder = "slfpvybrdn";
-  auto at = kOrder.find(kind);
-  return at == std::string::npos ? static_cast<int>(kOrder.size()) : static_cast<int>(at);
-}
 
 std::string Describe(const std::string& name) {
   switch (name.empty() ? 0 : name[0]) {
@@ -86,7 +80,8 @@ std::string HostName() {
 
 }  // namespace
 
-TSharedStore::TSharedStore(TDatabase& db, std::string address) : db_(db), pg_(std::move(address)), host_(HostName()) {
+TSharedStore::TSharedStore(TDatabase& db, std::string address, std::string passwordFile)
+    : db_(db), pg_(std::move(address), std::move(passwordFile)), host_(HostName()) {
   if (auto key = FindMeta(db_, "index_key")) UseIndexKey(*key);
 }
 
@@ -98,11 +93,36 @@ void TSharedStore::UseIndexKey(const Blob& key) {
   std::memcpy(indexKey_->data(), key.data(), key.size());
 }
 
+bool TSharedStore::SchemaIsCurrent() {
+  auto r = pg_.Exec(
+      "SELECT to_regclass('pelmora_items') IS NOT NULL AND to_regclass('pelmora_seq') IS NOT NULL "
+      "AND to_regprocedure('pelmora_unchanged_since(bigint)') IS NOT NULL "
+      "AND EXISTS(SELECT 1 FROM information_schema.columns WHERE table_name = 'pelmora_vault' "
+      "AND column_name = 'key_version' AND table_schema = current_schema())");
+  return r.Text(0, 0) == "t";
+}
+
+void TSharedStore::EnsureSchema() {
+  // Only the tables' owner may change them: a member's role that may read
+  // and write them must still work, so the tables are left alone when they
+  // are as this program needs them.
+  if (SchemaIsCurrent()) return;
+  try {
+    pg_.Transaction([&] {
+      pg_.Exec("SELECT pg_advisory_xact_lock($1)", {kWriteLock});
+      pg_.Exec(kSchema);
+    });
+  } catch (const PostgresError& e) {
+    if (e.state() != kInsufficientPrivilege) throw;
+    throw PostgresError(
+        "the shared vault's tables need an update that only their owner may make: run this once with the "
+        "owner's role, then again with this one",
+        e.state());
+  }
+}
+
 std::optional<SharedVaultKeys> TSharedStore::ReadKeys() {
-  pg_.Transaction([&] {
-    pg_.Exec("SELECT pg_advisory_xact_lock($1)", {kWriteLock});
-    pg_.Exec(kSchema);
-  });
+  EnsureSchema();
   auto r = pg_.Exec("SELECT salt, kdf_ops, kdf_mem, data_key, check_value, index_key, key_version FROM pelmora_vault");
   if (r.Rows() == 0) return std::nullopt;
   return SharedVaultKeys{r.Bytes(0, 0), static_cast<std::uint64_t>(r.Int(0, 1)), static_cast<std::uint64_t>(r.Int(0, 2)),
@@ -120,12 +140,34 @@ bool TSharedStore::CreateVault(const SharedVaultKeys& k) {
 void TSharedStore::RefreshKeys() {
   auto keys = ReadKeys();
   if (!keys) throw PostgresError("the shared vault at the configured address is gone");
+  CheckKeysMoveOn(*keys);
   PutMeta(db_, "salt", keys->salt);
   PutMeta(db_, "kdf_ops", ToBlob(std::to_string(keys->kdfOps)));
   PutMeta(db_, "kdf_mem", ToBlob(std::to_string(keys->kdfMem)));
   PutMeta(db_, "data_key", keys->dataKey);
   PutMeta(db_, "check", keys->check);
   PutMeta(db_, "key_version", ToBlob(std::to_string(keys->keyVersion)));
+}
+
+void TSharedStore::CheckKeysMoveOn(const SharedVaultKeys& keys) const {
+  std::int64_t mine = KeyVersion();
+  auto number = [&](const char* name) {
+    auto value = FindMeta(db_, name);
+    return value ? std::stoull(FromBlob(*value)) : 0;
+  };
+  auto same = [&](const char* name, const Blob& theirs) {
+    auto value = FindMeta(db_, name);
+    return !value || *value == theirs;
+  };
+  // A new master password always comes with a higher version, under the
+  // same key derivation cost and with the same data key (its check).
+  // Anything else is the server's own doing: older key material brought
+  // back, so that an old password opens the vault again, or a cheaper
+  // derivation that makes guessing the password cheaper for everyone.
+  bool older = keys.keyVersion < mine;
+  bool swapped = keys.keyVersion == mine && (!same("salt", keys.salt) || !same("data_key", keys.dataKey));
+  bool weaker = keys.kdfOps < number("kdf_ops") || keys.kdfMem < number("kdf_mem");
+  if (older || swapped || weaker || !same("check", keys.check)) throw VaultTampered();
 }
 
 std::int64_t TSharedStore::KeyVersion() const {
@@ -230,6 +272,12 @@ std::vector<TSharedStore::Remote> TSharedStore::Fetched(const TPgResult& r) {
   PutMeta(db_, "shared_seq", ToBlob(std::to_string(seq_)));
   fetchedEpoch_ = fetchingEpoch_;
   lastLook_ = std::chrono::steady_clock::now();
+  // The batch comes in the order of its writes, and a later write may well
+  // rewrite what an earlier one names (selecting a profile rewrites the
+  // profiles after their values): applied in that order, the values would
+  // meet no profile. Whatever an item names goes first.
+  std::stable_sort(remote.begin(), remote.end(),
+                   [](const Remote& a, const Remote& b) { return DependencyRank(a.name[0]) < DependencyRank(b.name[0]); });
   return remote;
 }
 
@@ -240,8 +288,14 @@ void TSharedStore::Take(const Remote& remote) {
     ForgetKnown(remote.name);
     return;
   }
-  ApplyItem(db_, *remote.item);
-  SaveKnown(remote.name, Known{IdOf(remote.name), remote.version, Hash(remote.item->body)});
+  // An item that cannot stand here (what it names is not on the server
+  // either) is not counted as agreed: counted, this copy's next write would
+  // publish its removal, since the copy does not hold it.
+  if (ApplyItem(db_, *remote.item)) {
+    SaveKnown(remote.name, Known{IdOf(remote.name), remote.version, Hash(remote.item->body)});
+  } else {
+    ForgetKnown(remote.name);
+  }
 }
 
 void TSharedStore::Began() {
@@ -402,7 +456,7 @@ void TSharedStore::Publish(const std::map<std::string, VaultItem>& snapshot, std
   auto changes = Changes(snapshot, known_);
   std::vector<std::pair<std::string, std::optional<VaultItem>>> ordered(changes.begin(), changes.end());
   auto place = [](const auto& change) {
-    return std::make_pair(Rank(change.first[0]), change.second ? change.second->order : 0);
+    return std::make_pair(DependencyRank(change.first[0]), change.second ? change.second->order : 0);
   };
   std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) { return place(a) < place(b); });
   // Every write, the announcement (the change's sequence number only, never
@@ -465,7 +519,7 @@ void TSharedStore::Hear(const std::string& payload) {
 }
 
 void TSharedStore::ListenLoop(std::function<void()> onChange) {
-  TPgConnection conn(pg_.address());
+  TPgConnection conn(pg_.address(), pg_.passwordFile());
   auto wait = [&](int fd, int timeoutMs) {
     pollfd fds[2] = {{wakeFds_[0], POLLIN, 0}, {fd, POLLIN, 0}};
     ::poll(fds, fd >= 0 ? 2 : 1, timeoutMs);

@@ -31,6 +31,13 @@ class VaultConflict : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The server holds what no manager wrote there (older key material, a
+// weaker key derivation): nothing of it is taken.
+class VaultTampered : public std::runtime_error {
+ public:
+  VaultTampered() : std::runtime_error(kSharedVaultTampered) {}
+};
+
 // The key material kept with a shared vault.
 struct SharedVaultKeys {
   Blob salt;
@@ -47,7 +54,7 @@ struct SharedVaultKeys {
 class TSharedStore : public IVaultStore {
  public:
   // db is the working copy; the index key is read from its meta once set.
-  TSharedStore(TDatabase& db, std::string address);
+  TSharedStore(TDatabase& db, std::string address, std::string passwordFile = {});
   ~TSharedStore() override;
 
   // Makes the tables when missing; the vault's keys when one is there.
@@ -77,7 +84,14 @@ class TSharedStore : public IVaultStore {
     std::int64_t version = 0;
   };
 
+  // The tables and functions are there as this program needs them.
+  bool SchemaIsCurrent();
+  // Makes or updates them when they are not.
+  void EnsureSchema();
   std::int64_t KeyVersion() const;
+  // Raises VaultTampered for key material that does not move forward from
+  // what this copy holds.
+  void CheckKeysMoveOn(const SharedVaultKeys& keys) const;
   void LoadKnown();
   // The sequence number the working copy has reached.
   void LoadSeq();

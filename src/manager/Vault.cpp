@@ -8,6 +8,7 @@
 
 #include "common/ProgramPaths.h"
 #include "manager/Postgres.h"
+#include "manager/ServerPassword.h"
 #include "manager/SharedStore.h"
 #include "manager/VaultDefaults.h"
 #include "manager/VaultMeta.h"
@@ -35,6 +36,13 @@ std::unique_ptr<TDatabase> NewFile(const std::string& path) {
   ::umask(old);
   MigrateSchema(*db);
   return db;
+}
+
+// The working copy's own file of its server's password, when it has one:
+// else libpq's own ways (PGPASSFILE, a service file) stay in force.
+std::string ServerPasswordFile(const std::string& vaultPath) {
+  std::string file = ServerPasswordFileOf(vaultPath);
+  return ::access(file.c_str(), F_OK) == 0 ? file : std::string();
 }
 
 void RemoveFile(const std::string& path) {
@@ -75,7 +83,7 @@ std::unique_ptr<TVault> TVault::CreateShared(const std::string& path, const std:
   std::unique_ptr<TVault> vault(new TVault(path, NewFile(path)));
   try {
     TDatabase& d = vault->db();
-    auto shared = std::make_unique<TSharedStore>(d, address);
+    auto shared = std::make_unique<TSharedStore>(d, address, ServerPasswordFile(path));
     auto keys = shared->ReadKeys();
     joined = keys.has_value();
     if (!joined) {
@@ -138,7 +146,7 @@ std::unique_ptr<TVault> TVault::Open(const std::string& path) {
   std::unique_ptr<TVault> vault(new TVault(path, std::move(db)));
   if (auto address = FindMeta(vault->db(), "store")) {
     vault->address_ = FromBlob(*address);
-    vault->AttachStore(std::make_unique<TSharedStore>(vault->db(), vault->address_));
+    vault->AttachStore(std::make_unique<TSharedStore>(vault->db(), vault->address_, ServerPasswordFile(path)));
   }
   return vault;
 }

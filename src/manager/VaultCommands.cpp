@@ -12,6 +12,7 @@
 #include "manager/JsonExchange.h"
 #include "manager/ManagerCommands.h"
 #include "manager/ManagerPaths.h"
+#include "manager/ServerPassword.h"
 #include "manager/Vault.h"
 
 namespace pelmora::manager {
@@ -27,7 +28,29 @@ struct VaultOptions {
   bool create = false;
   std::string file;
   std::string store;
+  PasswordSource storePassword;  // the database server's, not the vault's
 };
+
+// Keeps the server's password, when one is given, beside the working copy.
+// Answers the file written, to be removed again when the vault is not made.
+std::string KeepServerPassword(const CommandContext& context, const VaultOptions& options) {
+  if (AddressCarriesPassword(options.store)) {
+    throw std::runtime_error(
+        "the server's password does not belong in --store, where ps and the shell's history show it: "
+        "give it with --store-password-file FILE, PGPASSFILE or a service file");
+  }
+  if (options.storePassword.file.empty() && !options.storePassword.fd) return {};
+  std::string password = ReadPassword(options.storePassword, "", false);
+  std::string file = ServerPasswordFileOf(context.vaultPath);
+  try {
+    WriteServerPasswordFile(file, password);
+  } catch (...) {
+    std::fill(password.begin(), password.end(), '\0');
+    throw;
+  }
+  std::fill(password.begin(), password.end(), '\0');
+  return file;
+}
 
 // Makes the vault and answers its master password (asked twice on a terminal).
 std::string CreateVault(const CommandContext& context, const VaultOptions& options) {
@@ -42,13 +65,16 @@ std::string CreateVault(const CommandContext& context, const VaultOptions& optio
     std::fflush(stdout);
     return password;
   }
+  std::string serverPassword = KeepServerPassword(context, options);
   // Typed twice on a terminal: it may be a new vault's password.
-  std::string password = ReadPassword(options.password, "Master password of the shared vault: ", true);
+  std::string password;
   bool joined = false;
   try {
+    password = ReadPassword(options.password, "Master password of the shared vault: ", true);
     TVault::CreateShared(context.vaultPath, options.store, password, cost, joined);
   } catch (...) {
     std::fill(password.begin(), password.end(), '\0');
+    if (!serverPassword.empty()) ::unlink(serverPassword.c_str());
     throw;
   }
   std::printf("%s the shared vault; this machine's working copy is %s\n", joined ? "joined" : "created",
@@ -153,6 +179,11 @@ void InstallVaultCommands(CLI::App& app, CommandContext& context) {
   init->add_option("--store", options->store,
                    "Keep the vault in a PostgreSQL database (postgresql://...) shared with other machines: "
                    "creates it there, or joins the one there");
+  init->add_option("--store-password-file", options->storePassword.file,
+                   "Read the database server's password from the first line of FILE (kept beside the vault, "
+                   "for the owner only)");
+  init->add_option("--store-password-fd", options->storePassword.fd,
+                   "Read the database server's password from an open file descriptor");
   init->callback([&context, options] { Init(context, *options); });
 
   auto* serve = app.add_subcommand("serve", "Serve the vault on the manager socket until SIGTERM or SIGINT");

@@ -122,6 +122,12 @@ std::optional<std::int64_t> DefaultProfile(TDatabase& db, const std::string& nam
 
 std::string ItemName(char kind, const std::string& key) { return std::string(1, kind) + ":" + key; }
 
+int DependencyRank(char kind) {
+  static const std::string kOrder = "slfpvybrdn";
+  auto at = kOrder.find(kind);
+  return at == std::string::npos ? static_cast<int>(kOrder.size()) : static_cast<int>(at);
+}
+
 std::map<std::string, VaultItem> SnapshotItems(TDatabase& db) {
   std::map<std::string, VaultItem> items;
   Settings(db, items);
@@ -135,7 +141,7 @@ std::pair<std::string, std::string> RecordKeyAndName(const VaultItem& item) {
   return {body.at("k").get<std::string>(), body.at("n").get<std::string>()};
 }
 
-void ApplyItem(TDatabase& db, const VaultItem& item) {
+bool ApplyItem(TDatabase& db, const VaultItem& item) {
   json b = json::from_cbor(item.body);
   auto text = [&](const char* name) { return b.at(name).get<std::string>(); };
   auto bytes = [&](const char* name, TStatement& s, int index) -> TStatement& {
@@ -144,42 +150,44 @@ void ApplyItem(TDatabase& db, const VaultItem& item) {
   switch (item.kind) {
     case 's':
       db.Prepare("INSERT OR REPLACE INTO settings(name, value) VALUES(?1, ?2)").Bind(1, item.key).Bind(2, text("v")).Run();
-      return;
+      return true;
     case 'l':
       db.Prepare("INSERT OR REPLACE INTO lexicon(id, data) VALUES(1, ?1)").Bind(1, BinOf(b.at("d"))).Run();
-      return;
+      return true;
     case 'f':
       db.Prepare(
             "INSERT INTO profile_fields(name, group_name, position) VALUES(?1, ?2, ?3) "
             "ON CONFLICT(name) DO UPDATE SET name = ?1, group_name = ?2, position = ?3")
           .Bind(1, text("n")).Bind(2, text("g")).Bind(3, b.at("o").get<std::int64_t>()).Run();
-      return;
+      return true;
     case 'p':
       db.Prepare("INSERT INTO profiles(name, active) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET name = ?1, active = ?2")
           .Bind(1, text("n")).Bind(2, b.at("a").get<std::int64_t>()).Run();
-      return;
+      return true;
     case 'v': {
       auto profile = ProfileId(db, text("p"));
       auto field = FieldId(db, text("f"));
-      if (!profile || !field) return;  // removed here meanwhile; its removal follows
+      if (!profile || !field) return false;
       db.Prepare("DELETE FROM profile_values WHERE profile_id = ?1 AND field_id = ?2").Bind(1, *profile).Bind(2, *field).Run();
       for (const auto& value : b.at("v")) {
         db.Prepare("INSERT INTO profile_values(profile_id, field_id, value) VALUES(?1, ?2, ?3)")
             .Bind(1, *profile).Bind(2, *field).Bind(3, BinOf(value)).Run();
       }
-      return;
+      return true;
     }
-    case 'y':
-      if (auto field = FieldId(db, text("f"))) {
-        db.Prepare("INSERT OR REPLACE INTO synonyms(synonym, field_id) VALUES(?1, ?2)").Bind(1, text("s")).Bind(2, *field).Run();
-      }
-      return;
-    case 'b':
-      if (auto field = FieldId(db, text("f"))) {
-        db.Prepare("INSERT OR REPLACE INTO bindings(page_key, field_name, field_id) VALUES(?1, ?2, ?3)")
-            .Bind(1, text("k")).Bind(2, text("n")).Bind(3, *field).Run();
-      }
-      return;
+    case 'y': {
+      auto field = FieldId(db, text("f"));
+      if (!field) return false;
+      db.Prepare("INSERT OR REPLACE INTO synonyms(synonym, field_id) VALUES(?1, ?2)").Bind(1, text("s")).Bind(2, *field).Run();
+      return true;
+    }
+    case 'b': {
+      auto field = FieldId(db, text("f"));
+      if (!field) return false;
+      db.Prepare("INSERT OR REPLACE INTO bindings(page_key, field_name, field_id) VALUES(?1, ?2, ?3)")
+          .Bind(1, text("k")).Bind(2, text("n")).Bind(3, *field).Run();
+      return true;
+    }
     case kItemRecord: {
       auto s = db.Prepare(
           "INSERT INTO records(page_key, name, kind, structure, url, data, note) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) "
@@ -190,18 +198,19 @@ void ApplyItem(TDatabase& db, const VaultItem& item) {
       bytes("d", s, 6);
       bytes("o", s, 7);
       s.Run();
-      return;
+      return true;
     }
-    case 'd':
-      if (auto profile = DefaultProfile(db, text("p"))) {
-        db.Prepare("INSERT OR REPLACE INTO defaults(page_key, kind, profile_id, name) VALUES(?1, ?2, ?3, ?4)")
-            .Bind(1, text("k")).Bind(2, b.at("t").get<std::int64_t>()).Bind(3, *profile).Bind(4, text("n")).Run();
-      }
-      return;
+    case 'd': {
+      auto profile = DefaultProfile(db, text("p"));
+      if (!profile) return false;
+      db.Prepare("INSERT OR REPLACE INTO defaults(page_key, kind, profile_id, name) VALUES(?1, ?2, ?3, ?4)")
+          .Bind(1, text("k")).Bind(2, b.at("t").get<std::int64_t>()).Bind(3, *profile).Bind(4, text("n")).Run();
+      return true;
+    }
     case 'n':
       db.Prepare("INSERT OR REPLACE INTO page_notes(page_key, caption, text) VALUES(?1, ?2, ?3)")
           .Bind(1, text("k")).Bind(2, text("c")).Bind(3, BinOf(b.at("x"))).Run();
-      return;
+      return true;
     default:
       throw SqliteError(std::string("an item of an unknown kind came from the shared vault: ") + item.kind);
   }

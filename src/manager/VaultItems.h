@@ -33,7 +33,12 @@ std::string ItemName(char kind, const std::string& key);
 // Every item of the working copy, by ItemName.
 std::map<std::string, VaultItem> SnapshotItems(TDatabase& db);
 // Writes an item into the working copy (replacing the one of that name).
-void ApplyItem(TDatabase& db, const VaultItem& item);
+// False, writing nothing, when the profile or field the item belongs to is
+// not in the copy: the item cannot stand there (yet).
+bool ApplyItem(TDatabase& db, const VaultItem& item);
+// Where an item of this kind stands among a batch: whatever an item names (a
+// field, a profile) comes before it.
+int DependencyRank(char kind);
 // Removes the item of that name from the working copy, if it is there.
 void RemoveItem(TDatabase& db, const std::string& name);
 // For a record item: its page key and name.

@@ -48,6 +48,14 @@ CREATE INDEX records_by_kind ON records(kind, page_key);
 CREATE TABLE shared_items(name TEXT PRIMARY KEY, id BLOB NOT NULL UNIQUE, version INTEGER NOT NULL,
                           hash BLOB NOT NULL);
 )sql",
+    // 4: a working copy brings the whole shared vault in once more. Copies
+    // that applied a batch in the order of its writes skipped the values of
+    // a profile rewritten after them and counted them as agreed; brought in
+    // again, in dependency order, they are back before the copy's next write
+    // could publish their removal.
+    R"sql(
+DELETE FROM vault_meta WHERE name = 'shared_seq';
+)sql",
 };
 
 constexpr int kVersions = static_cast<int>(std::size(kMigrations));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "platform/com/WideText.h"
 #include "platform/win/MessageLoop.h"
 #include "support/PostgresServer.h"
+#include "support/StallingProxy.h"
 
 namespace pelmora::testing {
 namespace {
@@ -66,6 +68,27 @@ class SharedVaultTest : public ::testing::Test {
     WordBool saved, needLogin;
     server.SaveRecord(kRecordMail, u"https://k.example", name, u"https://k.example/m", data, saved, needLogin);
     if (!saved) throw std::runtime_error("not saved");
+  }
+  // A save while the server cannot be reached: refused with the one error.
+  static void ExpectUnreachable(TPlmServerProxy& server, const std::u16string& name, const Variant& data) {
+    try {
+      SaveMail(server, name, data);
+      ADD_FAILURE() << "a save was answered while the server could not be reached";
+    } catch (const com::OleException& e) {
+      EXPECT_STREQ(e.what(), "the shared vault cannot be reached");
+    }
+  }
+  // Saves as soon as the manager reaches the server again; false when it never does.
+  static bool SaveWhenBack(TPlmServerProxy& server, const std::u16string& name, const Variant& data) {
+    for (int i = 0; i < 100; ++i) {
+      try {
+        SaveMail(server, name, data);
+        return true;
+      } catch (const com::OleException&) {
+        std::this_thread::sleep_for(100ms);
+      }
+    }
+    return false;
   }
   static Variant FetchMail(TPlmServerProxy& server, const std::u16string& name) {
     Variant data;
@@ -129,6 +152,37 @@ TEST_F(SharedVaultTest, ACardStoredOnOneIsOfferedOnTheOtherAndTheServerLearnsNot
       EXPECT_EQ(dump.find(form), std::string::npos) << secret << " is readable in the dump";
     }
   }
+}
+
+// Selecting a profile rewrites the profiles after their values: a machine
+// that joins afterwards must still bring the values in, and its first save
+// must take nothing away from anyone.
+TEST_F(SharedVaultTest, AMachineJoiningAfterAProfileIsSelectedLosesNoValueAnywhere) {
+  auto run = [](TManagerFixture& manager, std::vector<std::string> args) {
+    args.insert(args.end(), {"--password-file", manager.passwordFile()});
+    auto result = manager.Run(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+  };
+  run(*first_, {"import", first_->WriteFile("profiles.json", R"({
+    "format": "pelmora-vault", "version": 1,
+    "profiles": [{"name": "Home", "active": true, "values": {"E-mail": ["ann@home.example"], "City": ["Leeds"]}},
+                 {"name": "Work", "values": {"E-mail": ["ann@work.example"], "City": ["York"]}}]})")});
+  auto select = first_->Run({"profile", "select", "Work"});
+  ASSERT_EQ(select.exitCode, 0) << select.err;
+  nlohmann::json before = Export(*first_);
+  for (const auto& profile : before["profiles"]) {
+    if (profile["name"] != "Default") {
+      EXPECT_EQ(profile["values"].size(), 2u) << profile;
+    }
+  }
+
+  TManagerFixture joining(server_->Address());
+  EXPECT_EQ(Export(joining)["profiles"], before["profiles"]);
+  run(joining, {"import", joining.WriteFile("small.json", R"({"format": "pelmora-vault", "version": 1,
+                                                             "settings": {"language": "de"}})")});
+  nlohmann::json after = Export(*first_);
+  EXPECT_EQ(after["profiles"], before["profiles"]);
+  EXPECT_EQ(after, Export(joining));
 }
 
 TEST_F(SharedVaultTest, ConcurrentSavesOfTheSameCardsLoseNoUpdate) {
@@ -229,30 +283,101 @@ TEST_F(SharedVaultTest, AServerRestartIsOneClearErrorThenEverythingGoesOn) {
   SaveMail(*here, u"before", Bytes({1}));
 
   server_->Stop();
-  try {
-    SaveMail(*here, u"during", Bytes({2}));
-    ADD_FAILURE() << "a save was answered while the vault could not be reached";
-  } catch (const com::OleException& e) {
-    EXPECT_STREQ(e.what(), "the shared vault cannot be reached");
-  }
+  ExpectUnreachable(*here, u"during", Bytes({2}));
   server_->Start();
 
   EventLog log;
   log.sink->Connect(there.query<com::IUnknown>());
-  bool back = false;
-  for (int i = 0; i < 100 && !back; ++i) {
-    try {
-      SaveMail(*here, u"after", Bytes({3}));
-      back = true;
-    } catch (const com::OleException&) {
-      std::this_thread::sleep_for(100ms);
-    }
-  }
-  ASSERT_TRUE(back) << "the manager did not reconnect";
+  ASSERT_TRUE(SaveWhenBack(*here, u"after", Bytes({3}))) << "the manager did not reconnect";
   EXPECT_TRUE(log.WaitFor("database", 10s));
   EXPECT_EQ(FetchMail(*there, u"before"), Bytes({1}));
   EXPECT_EQ(FetchMail(*there, u"after"), Bytes({3}));
   EXPECT_TRUE(FetchMail(*there, u"during").isEmpty());
+}
+
+// A team's member may read and write the vault's tables without owning
+// them: the member's manager joins, unlocks and saves like the owner's.
+TEST_F(SharedVaultTest, AMemberWhoseRoleDoesNotOwnTheTablesJoinsAndSaves) {
+  server_->Sql(
+      "CREATE ROLE member LOGIN; GRANT SELECT, INSERT, UPDATE ON pelmora_vault, pelmora_items TO member; "
+      "GRANT USAGE, SELECT ON SEQUENCE pelmora_seq TO member");
+  std::string address = server_->Address();
+  address.replace(address.find("user=postgres"), std::string("user=postgres").size(), "user=member");
+  TManagerFixture member(address);
+  member.StartDaemon(true);
+  first_->StartDaemon(true);
+  SaveMail(*member.Connect(), u"from the member", Bytes({5}));
+  EXPECT_EQ(FetchMail(*first_->Connect(), u"from the member"), Bytes({5}));
+}
+
+// A server that asks for a password gets it from a file, never from the
+// command line, and the working copy keeps it for the owner only.
+TEST_F(SharedVaultTest, TheServersPasswordComesFromAFileNeverFromTheCommandLine) {
+  const std::string password = "p:ss\\word";
+  server_->Sql("CREATE ROLE guarded LOGIN PASSWORD '" + password + "'; GRANT ALL ON pelmora_vault, pelmora_items TO guarded; "
+               "GRANT ALL ON SEQUENCE pelmora_seq TO guarded");
+  {
+    std::string hba = server_->dir() + "/data/pg_hba.conf";
+    std::ifstream in(hba);
+    std::stringstream rest;
+    rest << in.rdbuf();
+    std::ofstream(hba) << "local all guarded scram-sha-256\n" << rest.str();
+  }
+  server_->Sql("SELECT pg_reload_conf()");
+  std::string address = server_->Address();
+  address.replace(address.find("user=postgres"), std::string("user=postgres").size(), "user=guarded");
+
+  // A machine of its own, whose vault is still to be made.
+  TManagerFixture machine;
+  std::filesystem::remove(machine.vaultPath());
+  auto init = [&](const std::string& store, std::vector<std::string> more) {
+    std::vector<std::string> args = {"init", "--store", store, "--password-file", machine.passwordFile(),
+                                     "--kdf-ops", "1", "--kdf-mem-kib", "8"};
+    args.insert(args.end(), more.begin(), more.end());
+    return machine.Run(args);
+  };
+  auto onTheLine = init(address + "&password=" + password, {});
+  EXPECT_NE(onTheLine.exitCode, 0);
+  EXPECT_NE(onTheLine.err.find("--store-password-file"), std::string::npos) << onTheLine.err;
+  EXPECT_FALSE(std::filesystem::exists(machine.vaultPath()));
+
+  EXPECT_NE(init(address, {}).exitCode, 0);  // asked for a password, given none
+  std::string file = machine.WriteFile("server-password", password + "\n");
+  auto joined = init(address, {"--store-password-file", file});
+  ASSERT_EQ(joined.exitCode, 0) << joined.err;
+  EXPECT_EQ(std::filesystem::status(machine.vaultPath() + ".pgpass").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  auto exported = machine.Run({"export", "-", "--password-file", machine.passwordFile()});
+  EXPECT_EQ(exported.exitCode, 0) << exported.err;
+}
+
+// Between this manager and the server, something stops passing bytes on
+// without closing anything: the manager must answer anyway, and catch up
+// once the bytes flow again.
+TEST_F(SharedVaultTest, AStalledLinkToTheServerIsAnErrorNotAHangAndThenCatchesUp) {
+  test::TStallingProxy proxy(server_->dir());
+  TManagerFixture behind(proxy.Address());
+  behind.StartDaemon(true);
+  second_->StartDaemon(true);
+  auto here = behind.Connect();
+  auto there = second_->Connect();
+  SaveMail(*here, u"before", Bytes({1}));
+
+  proxy.Stall();
+  auto started = std::chrono::steady_clock::now();
+  ExpectUnreachable(*here, u"during", Bytes({2}));
+  std::printf("a stalled link was answered after %.1f s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  SaveMail(*there, u"meanwhile", Bytes({3}));
+
+  proxy.Resume();
+  ASSERT_TRUE(SaveWhenBack(*here, u"after", Bytes({4}))) << "the manager did not come back";
+  EXPECT_EQ(FetchMail(*here, u"meanwhile"), Bytes({3}));
+  EXPECT_EQ(FetchMail(*there, u"after"), Bytes({4}));
+  // The cut-off save's bytes were on their way when the manager gave up on
+  // them: whether they reached the server is the server's to say, and both
+  // copies say the same.
+  EXPECT_EQ(FetchMail(*here, u"during"), FetchMail(*there, u"during"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -260,6 +261,97 @@ TEST_P(StoreTest, ClashesKeepBothRecordsAndRefuseOtherChanges) {
                manager::VaultConflict);
   first_->service->NoticeOutsideChanges();
   EXPECT_EQ(manager::GetSetting(here.db(), "language"), "de");
+}
+
+// What an item names (a profile, a field) may be rewritten after the item:
+// a machine joining later meets them out of that order, and must still take
+// everything, and its next save must remove nothing on any machine.
+TEST_P(StoreTest, ACopyJoiningAfterARewriteTakesEverythingAndRemovesNothing) {
+  if (!Shared()) GTEST_SKIP() << "a copy of one file joins nothing";
+  first_->service->Import(kDocument);
+  WideString bound = u"Member number", value, alternatives;
+  std::int32_t kind = 0;
+  WordBool found, needLogin;
+  first_->service->LookupProfileValue(u"", u"input", u"text", u"clubno", u"https://club.example/join", bound, kind,
+                                      value, alternatives, found, needLogin);
+  ASSERT_TRUE(found);
+  auto boundValue = [&](Copy& copy) {
+    WideString field, answer, others;
+    copy.service->LookupProfileValue(u"Default", u"input", u"text", u"clubno", u"https://club.example/join", field, kind,
+                                     answer, others, found, needLogin);
+    return answer;
+  };
+  struct Rewrite {
+    const char* what;  // the items that named the rewritten one
+    std::function<void()> run;
+  };
+  const Rewrite rewrites[] = {
+      {"profile values and defaults", [&] { first_->service->SelectProfile(u"Work"); }},
+      {"a synonym", [&] { first_->service->Import(json::parse(R"({"format": "pelmora-vault", "version": 1, "fields": [{"name": "First name", "group": "Names"}]})")); }},
+      {"a binding", [&] { first_->service->Import(json::parse(R"({"format": "pelmora-vault", "version": 1, "fields": [{"name": "Member number", "group": "Club"}]})")); }},
+  };
+  int joined = 0;
+  for (const auto& rewrite : rewrites) {
+    SCOPED_TRACE(rewrite.what);
+    rewrite.run();
+    json before = first_->service->Export();
+    auto copy = Make("joined-" + std::to_string(++joined) + ".db");
+    EXPECT_EQ(copy->service->Export(), before);
+    EXPECT_EQ(boundValue(*copy), u"M-77");
+    // Any save on the new copy.
+    std::string idle = std::to_string(600 + joined);
+    copy->service->ChangeSetting("idle_lock_seconds", idle);
+    first_->service->NoticeOutsideChanges();
+    before["settings"]["idle_lock_seconds"] = idle;
+    EXPECT_EQ(first_->service->Export(), before);
+    EXPECT_EQ(boundValue(*first_), u"M-77");
+  }
+}
+
+// The server's operator puts key material back that no manager wrote there:
+// every copy refuses it, and keeps what it has.
+TEST_P(StoreTest, KeyMaterialTheServerTurnedBackOrWeakenedIsRefused) {
+  if (!Shared()) GTEST_SKIP() << "only a shared vault has a server";
+  first_->service->Import(kDocument);
+  const char* kRow = "SELECT encode(salt, 'hex') || ' ' || encode(data_key, 'hex') FROM pelmora_vault";
+  std::string original = server_->Sql(kRow);
+  ASSERT_TRUE(first_->vault->ChangePassword(kServicePassword, "new horse"));
+  Follow();
+  json before = second_->service->Export();
+  auto put = [&](const std::string& row, const std::string& more) {
+    auto space = row.find(' ');
+    server_->Sql("UPDATE pelmora_vault SET salt = decode('" + row.substr(0, space) + "', 'hex'), data_key = decode('" +
+                 row.substr(space + 1, row.find('\n') - space - 1) + "', 'hex')" + more);
+  };
+  std::string current = server_->Sql(kRow);
+  auto trimmed = [](std::string text) { return text.substr(0, text.find('\n')); };
+  std::string putRight = "UPDATE pelmora_vault SET key_version = " + trimmed(server_->Sql("SELECT key_version FROM pelmora_vault")) +
+                         ", kdf_mem = " + trimmed(server_->Sql("SELECT kdf_mem FROM pelmora_vault"));
+  const std::pair<const char*, std::function<void()>> misdeeds[] = {
+      {"the old key material with its old version", [&] { put(original, ", key_version = key_version - 1"); }},
+      {"the old key material under the new version", [&] { put(original, ""); }},
+      {"a cheaper key derivation", [&] { server_->Sql("UPDATE pelmora_vault SET kdf_mem = kdf_mem / 2"); }},
+  };
+  for (const auto& [what, misdeed] : misdeeds) {
+    SCOPED_TRACE(what);
+    misdeed();
+    for (Copy* copy : {first_.get(), second_.get()}) {
+      copy->vault->Lock();
+      try {
+        copy->vault->Unlock(kServicePassword);
+        ADD_FAILURE() << "the server's key material was taken";
+      } catch (const manager::VaultTampered& e) {
+        EXPECT_STREQ(e.what(), "the shared vault was changed outside Pelmora");
+      }
+    }
+    // Put right on the server, everything is as it was, under the new password.
+    server_->Sql(putRight);
+    put(current, "");
+    for (Copy* copy : {first_.get(), second_.get()}) {
+      EXPECT_TRUE(copy->vault->Unlock("new horse"));
+      EXPECT_EQ(copy->service->Export(), before);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("file", "postgresql"),
