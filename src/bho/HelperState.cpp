@@ -177,6 +177,10 @@ void TZrBrowserHelperObject::LoadPageRecords() {
 
 void TZrBrowserHelperObject::ShowFillDialog() {
   Guarded(site::kShowFillDialog, [&] {
+    // The user asked for the page's cards: a locked vault names none of
+    // them, so the master password is asked for first, once. Declined, the
+    // chooser shows what a locked vault answers (the profiles).
+    if (FAgent->Connected() && !FAgent->LoggedIn()) FAgent->PromptLogin();
     RefreshState();
     FAgent->SetFillDialogVisible(true);
   });

@@ -266,10 +266,12 @@ std::vector<std::string> TBrowseSessionFixture::ScriptArguments(const std::strin
 RunResult TBrowseSessionFixture::Browse(const std::string& script, const std::string& callTimeout) {
   std::string file = (dir_.path() / "session.script").string();
   std::ofstream(file) << script;
+  return RunProgram(PELMORA_PROGRAM, ScriptArguments(callTimeout, file), {{"PATH", ClientsPath()}});
+}
+
+std::string TBrowseSessionFixture::ClientsPath() const {
   const char* path = std::getenv("PATH");
-  return RunProgram(
-      PELMORA_PROGRAM, ScriptArguments(callTimeout, file),
-      {{"PATH", (dir_.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}});
+  return (dir_.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin");
 }
 
 std::unique_ptr<TBrowseSessionFixture::TLiveSession> TBrowseSessionFixture::BrowseLive(
@@ -279,7 +281,7 @@ std::unique_ptr<TBrowseSessionFixture::TLiveSession> TBrowseSessionFixture::Brow
   if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("cannot make the script pipe");
   std::vector<std::string> args = ScriptArguments(callTimeout, fifo);
   args.insert(args.begin(), PELMORA_PROGRAM);
-  pid_t pid = SpawnProgram(args, output);
+  pid_t pid = SpawnProgram(args, output, {"PATH=" + ClientsPath()});
   // Opening blocks until the session opens its end.
   int script = ::open(fifo.c_str(), O_WRONLY);
   return std::unique_ptr<TLiveSession>(new TLiveSession(pid, script, output));

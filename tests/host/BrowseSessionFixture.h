@@ -91,6 +91,8 @@ class TBrowseSessionFixture {
     // (a session that says the same thing again).
     std::size_t Mark() const;
     bool WaitForAfter(std::size_t mark, const std::string& text, int seconds = 90);
+    // Everything the session printed so far.
+    std::string Output() const;
     // Ends the script and waits for the session's end.
     RunResult Finish();
     ~TLiveSession();
@@ -98,7 +100,6 @@ class TBrowseSessionFixture {
    private:
     friend class TBrowseSessionFixture;
     TLiveSession(pid_t pid, int script, std::string output);
-    std::string Output() const;
 
     pid_t pid_;
     int script_;
@@ -117,6 +118,9 @@ class TBrowseSessionFixture {
   // run on a display, reading `script`.
   std::vector<std::string> ScriptArguments(const std::string& callTimeout,
                                            const std::string& script) const;
+
+  // PATH with the sessions' mail client and browser first.
+  std::string ClientsPath() const;
 
   TempDir dir_;
   std::string engine_;

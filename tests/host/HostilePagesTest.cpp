@@ -144,8 +144,7 @@ std::vector<THostileCase> Cases() {
       // The page goes elsewhere while the password prompt is open; the
       // prompt's cancel leaves a sound session.
       {"navigates while a prompt is open", "navigates-away.html", nullptr, nullptr, "89",
-       "action \"Fill form\"\nanswer choose ProfileListBox \"Home\"\nanswer click BitBtn2\n"
-       "sleep 9000\nanswer click CancelButton", {"dialog EnterPasswordForm closed: Cancel"}, {},
+       "action \"Fill form\"\nsleep 9000\nanswer click CancelButton", {"dialog EnterPasswordForm closed: Cancel"}, {},
        true, {"/login.html \"Sign in\""}},
       // The page throws its form away at the first value; the fill stops
       // cleanly and the session goes on.

@@ -36,8 +36,7 @@ struct TModal {
 };
 
 const TModal kModals[] = {
-    {"password prompt of a profile fill", "password_prompt", true,
-     "action \"Fill form\"\nanswer choose ProfileListBox \"Home\"\nanswer click BitBtn2\n",
+    {"password prompt of the fill chooser", "password_prompt", true, "action \"Fill form\"\n",
      "dialog EnterPasswordForm waits", "answer click CancelButton\n",
      "dialog EnterPasswordForm closed", "EnterPasswordForm: form"},
     {"bind dialog", "bind_dialog", false, "focus name=user\naction \"Bind field\"\n",
