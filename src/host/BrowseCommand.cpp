@@ -16,6 +16,7 @@
 #include "host/DefaultBrowser.h"
 #ifdef PELMORA_DESKTOP
 #include "host/DesktopWindows.h"
+#include "presenters/gtk/GtkPresenter.h"
 #include "presenters/gtk/PasswordWindow.h"
 #else
 namespace pelmora::gtk {
@@ -23,7 +24,10 @@ class TGtkPresenter {};
 }  // namespace pelmora::gtk
 #endif
 #include "host/ElementSelector.h"
+#include "host/FailureText.h"
+#include "host/HelperModules.h"
 #include "host/ManagerStart.h"
+#include "host/ModuleRegistration.h"
 #include "host/PageLoading.h"
 #include "host/RegistryOption.h"
 #include "host/SessionEvents.h"
@@ -32,6 +36,7 @@ class TGtkPresenter {};
 #include "host/WindowFactory.h"
 #include "platform/com/RegistryFile.h"
 #include "platform/com/WideText.h"
+#include "platform/win/MessageLoop.h"
 
 namespace pelmora::host {
 
@@ -171,8 +176,54 @@ void RunSession(TBrowseSession& session, TBrowseConsole& console, TSessionEvents
   }
 }
 
+// A browser registers its own helper when it is installed; a user who
+// starts Pelmora from the menu never ran `pelmora register`: the first
+// session registers this program's own module, as that command would.
+com::RegistryTree LoadRegistryWithHelper(const std::string& file) {
+  std::filesystem::path path = SelectRegistry(file);
+  auto registry = com::LoadRegistry(path);
+  if (THelperClasses::Listed(registry)) return registry;
+  std::cout << RunRegistration(path, DefaultModulePath(), "registered", "DllRegisterServer") << std::endl;
+  return com::LoadRegistry(path);
+}
+
+// A session started from the desktop's menu has no terminal to say why it
+// could not go on: the reason is shown in a window as well.
+void ShowFailureOnDesktop(const std::string& reason) {
+#ifdef PELMORA_DESKTOP
+  try {
+    // The main thread's own loop, unless the session left one there.
+    std::unique_ptr<win::TMessageLoop> loop;
+    if (!win::TMessageLoop::Current()) loop = std::make_unique<win::TMessageLoop>();
+    gtk::TGtkPresenter presenter;
+    forms::TMessageBoxRequest request;
+    request.Caption = u"Pelmora";
+    request.Text = com::ToWide("Pelmora could not go on: " + reason);
+    request.Type = forms::TMsgDlgType::mtError;
+    presenter.MessageBox(request);
+  } catch (const std::exception&) {
+    // No window could be shown either: the line on standard error stays.
+  }
+#else
+  (void)reason;
+#endif
+}
+
+void BrowseFrom(const BrowseOptions& options, HostContext& context);
+
 void Browse(const BrowseOptions& options, HostContext& context) {
-  auto registry = com::LoadRegistry(SelectRegistry(options.registry));
+  bool fromMenu = options.script.empty() && options.presenter != "console" && HasDisplay() &&
+                  !::isatty(STDIN_FILENO) && !::isatty(STDERR_FILENO);
+  try {
+    BrowseFrom(options, context);
+  } catch (const std::exception& error) {
+    if (fromMenu) ShowFailureOnDesktop(FailureText(error));
+    throw;
+  }
+}
+
+void BrowseFrom(const BrowseOptions& options, HostContext& context) {
+  auto registry = LoadRegistryWithHelper(options.registry);
   if (!options.socket.empty()) ::setenv("PELMORA_MANAGER_SOCKET", options.socket.c_str(), 1);
   if (options.callTimeout > 0)
     ::setenv("PELMORA_CALL_TIMEOUT", std::to_string(options.callTimeout).c_str(), 1);

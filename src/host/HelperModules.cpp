@@ -34,10 +34,15 @@ com::ComPtr<com::IClassFactory> FactoryOf(const LoadedModule& module, const com:
 
 }  // namespace
 
+bool THelperClasses::Listed(const com::RegistryTree& registry) {
+  const com::RegistryKey* helpers = registry.OpenKey(com::RootKey::LocalMachine, kBrowserHelperObjectsKey);
+  return helpers && helpers->HasSubkeys();
+}
+
 THelperClasses::THelperClasses(const com::RegistryTree& registry) {
   const com::RegistryKey* helpers =
       registry.OpenKey(com::RootKey::LocalMachine, kBrowserHelperObjectsKey);
-  if (!helpers || !helpers->HasSubkeys())
+  if (!Listed(registry))
     throw CommandError("the registry lists no browser helper; run `" + CommandName("pelmora") +
                        " register` first");
   // Several classes may live in one module; each module is loaded once.

@@ -21,6 +21,8 @@ class THelperClasses {
   // when the registry lists no helper or a listed class cannot be loaded.
   explicit THelperClasses(const com::RegistryTree& registry);
   ~THelperClasses();
+  // Whether the registry lists any browser helper at all.
+  static bool Listed(const com::RegistryTree& registry);
   THelperClasses(const THelperClasses&) = delete;
   THelperClasses& operator=(const THelperClasses&) = delete;
 

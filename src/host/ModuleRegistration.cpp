@@ -20,6 +20,17 @@ struct Options {
 
 }  // namespace
 
+std::string RunRegistration(const std::filesystem::path& registry, const std::filesystem::path& module,
+                            const char* name, const char* entryPoint) {
+  LoadedModule loaded(module);
+  com::HRESULT hr = loaded.Entry<DllRegisterServerFn>(entryPoint)();
+  const std::string what = std::string(name) + " " + loaded.file().string() + " in " + registry.string();
+  if (com::Failed(hr)) {
+    throw CommandError(what + " failed: " + entryPoint + " answered " + com::HResultName(hr));
+  }
+  return what;
+}
+
 void InstallRegistrationCommand(CLI::App& app, HostContext&, const char* name,
                                 const char* entryPoint, const char* description) {
   auto options = std::make_shared<Options>();
@@ -30,15 +41,9 @@ void InstallRegistrationCommand(CLI::App& app, HostContext&, const char* name,
       "The module (default: the built or installed " + std::string(kModuleFileName) + ")");
   command->callback([options, name, entryPoint] {
     std::filesystem::path registry = SelectRegistry(options->registry);
-    LoadedModule module(options->module.empty() ? DefaultModulePath()
-                                                : std::filesystem::path(options->module));
-    com::HRESULT hr = module.Entry<DllRegisterServerFn>(entryPoint)();
-    const std::string what =
-        std::string(name) + " " + module.file().string() + " in " + registry.string();
-    if (com::Failed(hr)) {
-      throw CommandError(what + " failed: " + entryPoint + " answered " + com::HResultName(hr));
-    }
-    std::cout << what << ": done\n";
+    std::filesystem::path module =
+        options->module.empty() ? DefaultModulePath() : std::filesystem::path(options->module);
+    std::cout << RunRegistration(registry, module, name, entryPoint) << ": done\n";
   });
 }
 

@@ -405,6 +405,29 @@ TEST_F(DesktopSessionTest, TheSessionLivesUntilItsWindowsAreClosed) {
   std::filesystem::remove_all(work);
 }
 
+// Started from a menu, with no terminal to print to, a session that cannot
+// go on says why in a window; closed, the session ends with its one line.
+TEST_F(DesktopSessionTest, AFailureStartedFromTheMenuIsShownInAWindow) {
+  std::filesystem::path work = WorkDirectory();
+  std::ofstream(work / "registry") << "not a registry\n";
+  TChild session({PELMORA_PROGRAM, "browse", "--registry", (work / "registry").string()}, work / "failed.out");
+  std::vector<unsigned long> shown;
+  ASSERT_TRUE(Eventually([&] {
+    shown = Windows("--onlyvisible --name '^Pelmora$'");
+    return !shown.empty();
+  })) << session.Output();
+  std::this_thread::sleep_for(500ms);
+  std::filesystem::path shots =
+      std::filesystem::path(PELMORA_BINARY_DIR) / "tests" / "presenters" / "gtk" / "screenshots";
+  desktop_->Screenshot(shown.front(), shots / "failure-window.png");
+  EXPECT_FALSE(session.Ended(0s).has_value()) << "the session ended under its message";
+  desktop_->Run("wmctrl -i -c " + std::to_string(shown.front()));
+  EXPECT_EQ(session.Ended(30s), std::optional<int>(1)) << session.Output();
+  EXPECT_NE(session.Output().find("pelmora: " + (work / "registry").string() + " line 1"), std::string::npos)
+      << session.Output();
+  std::filesystem::remove_all(work);
+}
+
 // SIGTERM (and SIGINT) end a desktop session cleanly, a dialog waiting or not.
 TEST_F(DesktopSessionTest, ASignalEndsTheSessionAndADialogWaitingInIt) {
   TBrowseSessionFixture fixture;

@@ -70,11 +70,18 @@ TEST(ServeDirCommand, RefusesWhatIsNotAFileOfTheFolder) {
   EXPECT_EQ(server.StatusOf("/site/login.html"), "HTTP/1.1 200 OK");
 }
 
-TEST(BrowseCommand, NeedsARegisteredBrowserHelper) {
+// A user who starts Pelmora from the menu never ran `pelmora register`: the
+// first session registers its own module, and the next finds it there.
+TEST(BrowseCommand, RegistersItsOwnBrowserHelperOnFirstUse) {
   pelmora::test::TempDir dir;
-  auto run = RunPelmora({"browse", "--registry", (dir.path() / "registry").string()}, "quit\n");
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("lists no browser helper"), std::string::npos) << run.err;
+  std::string registry = (dir.path() / "registry").string();
+  auto first = RunPelmora({"browse", "--registry", registry}, "quit\n");
+  EXPECT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_NE(first.out.find("registered "), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("libpelmora.so in " + registry), std::string::npos) << first.out;
+  auto second = RunPelmora({"browse", "--registry", registry}, "quit\n");
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(second.out.find("registered "), std::string::npos) << second.out;
 }
 
 }  // namespace
