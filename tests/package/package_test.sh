@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # package_test.sh BUILD_DIR: installs the build into a temporary prefix and
 # checks the layout, then builds the .deb, unpacks it (dpkg-deb -x) into a
-# temporary root, and runs the programs from there: --help of each and the
+# temporary root, and runs the programs from there: --help of each, the
 # headless demo, which registers the installed module, runs an installed
-# manager on a fresh vault and fills the demo site's forms.
+# manager on a fresh vault and fills the demo site's forms, and the desktop
+# entry started as the menu starts it (menu_launch.sh).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d -t pelmora-package.XXXXXX)
@@ -50,4 +51,8 @@ grep -q "$work/root/usr/lib/pelmora/libpelmora.so" "$work/demo.log" ||
   { cat "$work/demo.log"; fail "the demo did not register the unpacked module"; }
 grep -q 'name="user" value="ada"' "$work/demo.log" ||
   { cat "$work/demo.log"; fail "the demo did not fill the sign-in page"; }
+# From the desktop's menu, where the desktop's programs are at hand.
+if command -v Xvfb openbox xdotool xwininfo wmctrl import chromium >/dev/null; then
+  "$(dirname "$0")/menu_launch.sh" "$root" "$work" "$build/tests/package/screenshots"
+fi
 echo "package test passed: $(basename "$deb")"
