@@ -1,10 +1,11 @@
 // Starting `pelmora browse URL` on a desktop until the page is filled from
 // the vault and the Pelmora Bar is docked above the browser window, as a
-// ratio to Chromium alone (started the same way, with a window) opening
-// the same page until it has loaded and its window is shown, measured in
-// the same run: goal at most 1.5. Both run on a private Xvfb with openbox,
-// the page served on loopback; reported skipped where the desktop tools or
-// Chromium are missing.
+// ratio to the browser alone (Chromium or Firefox, started the same way,
+// with a window) opening the same page until it has loaded and its window
+// is shown, measured in the same run: goal at most 1.5. Both run on a
+// private Xvfb with openbox, and on a GNOME Wayland session (mutter,
+// headless, with Xwayland), the page served on loopback; reported skipped
+// where the desktop tools or the browser are missing.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -22,6 +23,7 @@
 #include "engines/chromium/Chromium.h"
 #include "engines/chromium/ChromiumProcess.h"
 #include "engines/chromium/Targets.h"
+#include "engines/firefox/Firefox.h"
 #include "host/BrowseSessionFixture.h"
 #include "presenters/gtk/Desktop.h"
 
@@ -111,7 +113,10 @@ struct TStartup {
   std::string skipped;
 };
 
-TStartup& Shared() {
+// The page, the manager and the desktop, made once; the desktop again when
+// the benchmark asks for the other kind.
+TStartup& Shared(bool wayland) {
+  static bool onWayland = false;
   static TStartup shared = [] {
     TStartup made;
     for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo"})
@@ -144,7 +149,34 @@ TStartup& Shared() {
     made.fixture->StartManager();
     return made;
   }();
+  if (shared.skipped.empty() && wayland != onWayland) {
+    shared.desktop.reset();
+    shared.desktop = std::make_unique<test::TDesktop>(wayland);
+    onWayland = wayland;
+  }
   return shared;
+}
+
+// Firefox alone: started with a window as the session starts it, the page
+// opened in its first tab, until the page has loaded and (on X11) the
+// window is shown. On Wayland it is a Wayland window of its own.
+double FirefoxAlone(const std::string& page, const fs::path& profile, bool wayland) {
+  auto start = Clock::now();
+  firefox::TLaunchOptions options;
+  options.headless = false;
+  options.profileDirectory = profile;
+  auto firefox = firefox::TFirefox::Launch(options);
+  auto tree = firefox->Connection().Call("browsingContext.getTree", nlohmann::json::object());
+  std::string tab = tree["contexts"].at(0)["context"];
+  firefox->Connection().Call("browsingContext.navigate", {{"context", tab}, {"url", page}, {"wait", "complete"}});
+  auto end = start + kLimit;
+  while (!wayland && test::TDesktop::Output("xdotool search --onlyvisible --pid " +
+                                            std::to_string(firefox->Process().Pid()) + " 2>/dev/null")
+                         .empty()) {
+    if (Clock::now() > end) throw std::runtime_error("Firefox did not show the page");
+    std::this_thread::sleep_for(20ms);
+  }
+  return SecondsSince(start);
 }
 
 // Chromium alone: started with a window as the session starts it, the page
@@ -174,11 +206,11 @@ double ChromiumAlone(const std::string& page, const fs::path& profile) {
 }
 
 // The session: from its start until the page is filled and the bar docked.
-double PelmoraBrowse(TStartup& shared) {
+double PelmoraBrowse(TStartup& shared, const std::string& engine) {
   auto start = Clock::now();
   std::vector<std::string> args = {PELMORA_PROGRAM};
   for (const auto& arg : shared.fixture->BrowseArguments("5")) args.push_back(arg);
-  args.insert(args.end(), {"--presenter", "gtk", "--engine", "chromium", shared.page});
+  args.insert(args.end(), {"--presenter", "gtk", "--engine", engine, shared.page});
   TProgram session(args, shared.work / "session.out");
   auto end = start + kLimit;
   unsigned long browser = 0;
@@ -203,28 +235,38 @@ double PelmoraBrowse(TStartup& shared) {
   return SecondsSince(start);
 }
 
+// Arguments: the browser (0 Chromium, 1 Firefox) and the desktop (0 X11
+// with openbox, 1 a GNOME Wayland session).
 void BM_DesktopStartup(benchmark::State& state) {
-  TStartup& shared = Shared();
-  if (!shared.skipped.empty()) {
-    state.SkipWithError(shared.skipped.c_str());
-    return;
-  }
+  bool onFirefox = state.range(0) == 1, wayland = state.range(1) == 1;
+  if (onFirefox && !firefox::FirefoxAvailable()) return state.SkipWithError("skipped: Firefox is not installed");
+  if (wayland && !test::TDesktop::WaylandAvailable()) return state.SkipWithError("skipped: mutter or Xwayland is not installed");
   double pelmora = 0, alone = 0;
-  for (auto _ : state) {
-    try {
-      double seconds = PelmoraBrowse(shared);
+  try {
+    TStartup& shared = Shared(wayland);
+    if (!shared.skipped.empty()) return state.SkipWithError(shared.skipped.c_str());
+    for (auto _ : state) {
+      double seconds = PelmoraBrowse(shared, onFirefox ? "firefox" : "chromium");
       state.SetIterationTime(seconds);
       pelmora += seconds;
-      alone += ChromiumAlone(shared.page, shared.work / "chromium-alone");
-    } catch (const std::exception& error) {
-      state.SkipWithError(error.what());
-      return;
+      alone += onFirefox ? FirefoxAlone(shared.page, shared.work / "firefox-alone", wayland)
+                       : ChromiumAlone(shared.page, shared.work / "chromium-alone");
     }
+  } catch (const std::exception& error) {
+    return state.SkipWithError(error.what());
   }
-  state.counters["chromium_alone_s"] = alone / static_cast<double>(state.iterations());
-  state.counters["ratio_to_chromium_alone"] = pelmora / alone;
+  state.counters["browser_alone_s"] = alone / static_cast<double>(state.iterations());
+  state.counters["ratio_to_browser_alone"] = pelmora / alone;
 }
-BENCHMARK(BM_DesktopStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DesktopStartup)
+    ->ArgNames({"firefox", "wayland"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -33,6 +33,7 @@ class TGtkPresenter {};
 #include "host/SessionEvents.h"
 #include "host/SessionHandoff.h"
 #include "host/SessionPresenter.h"
+#include "host/WaylandSession.h"
 #include "host/WindowFactory.h"
 #include "platform/com/RegistryFile.h"
 #include "platform/com/WideText.h"
@@ -212,7 +213,7 @@ void ShowFailureOnDesktop(const std::string& reason) {
 void BrowseFrom(const BrowseOptions& options, HostContext& context);
 
 void Browse(const BrowseOptions& options, HostContext& context) {
-  bool fromMenu = options.script.empty() && options.presenter != "console" && HasDisplay() &&
+  bool fromMenu = options.script.empty() && options.presenter != "console" && (HasDisplay() || OnWayland()) &&
                   !::isatty(STDIN_FILENO) && !::isatty(STDERR_FILENO);
   try {
     BrowseFrom(options, context);
@@ -228,6 +229,10 @@ void BrowseFrom(const BrowseOptions& options, HostContext& context) {
   if (options.callTimeout > 0)
     ::setenv("PELMORA_CALL_TIMEOUT", std::to_string(options.callTimeout).c_str(), 1);
   std::string first = options.page.empty() ? "" : com::ToUtf8(PageAddress(options.page));
+  // Windows for a user (not a console session, not a headless browser).
+  bool forUser = options.presenter != "console" && !options.headless;
+  std::string wayland = forUser ? KeepToXwayland() : std::string();
+  if (!wayland.empty()) std::cout << wayland << std::endl;
   TSessionKind kind = ChooseSession(options);
   // Windows on the desktop that the user closes: the session lives with them.
   bool windowed = kind.engine != EngineKind::Native && !options.headless && HasDisplay();

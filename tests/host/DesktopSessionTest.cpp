@@ -135,8 +135,11 @@ class DesktopSessionTest : public ::testing::Test {
     for (const char* program :
          {"Xvfb", "openbox", "xdotool", "xwininfo", "xmessage", "chromium", "import", "wmctrl"})
       if (!Installed(program)) GTEST_SKIP() << program << " is not installed";
-    desktop_ = std::make_unique<TDesktop>();
+    if (OnWayland() && !TDesktop::WaylandAvailable()) GTEST_SKIP() << "mutter or Xwayland is not installed";
+    desktop_ = std::make_unique<TDesktop>(OnWayland());
   }
+  // The desktop is a GNOME Wayland session rather than X11 with openbox.
+  virtual bool OnWayland() const { return false; }
 
   // Runs the command and waits for the session to have done it.
   void Command(TChild& session, const std::string& command) {
@@ -226,18 +229,22 @@ class DesktopSessionTest : public ::testing::Test {
   int marks_ = 0;
 };
 
-// The same on each browser a desktop session runs on.
+// The same on each browser a desktop session runs on, on X11 and on a
+// GNOME Wayland session ("wayland_chromium", "wayland_firefox").
 class DesktopSessionOnBrowser : public DesktopSessionTest,
                                 public ::testing::WithParamInterface<std::string> {
  protected:
   void SetUp() override {
-    if (GetParam() == "firefox" && !Installed("firefox-esr"))
+    if (Engine() == "firefox" && !Installed("firefox-esr"))
       GTEST_SKIP() << "firefox-esr is not installed";
     DesktopSessionTest::SetUp();
   }
-  // A screenshot's name: Chromium's as it always was, Firefox's marked.
+  bool OnWayland() const override { return GetParam().starts_with("wayland_"); }
+  std::string Engine() const { return OnWayland() ? GetParam().substr(8) : GetParam(); }
+  // A screenshot's name: Chromium's on X11 as it always was, the others marked.
   std::string Shot(const std::string& name) const {
-    return GetParam() == "chromium" ? name + ".png" : name + "-" + GetParam() + ".png";
+    std::string marked = name + (OnWayland() ? "-wayland" : "");
+    return Engine() == "chromium" ? marked + ".png" : marked + "-" + Engine() + ".png";
   }
 };
 
@@ -253,7 +260,7 @@ TEST_P(DesktopSessionOnBrowser, TheBarIsDockedAndTheUserFillsThePageFromTheChoos
 
   std::vector<std::string> args = {PELMORA_PROGRAM};
   for (const auto& arg : fixture.BrowseArguments("5")) args.push_back(arg);
-  args.insert(args.end(), {"--presenter", "gtk", "--engine", GetParam(), site + "/login.html"});
+  args.insert(args.end(), {"--presenter", "gtk", "--engine", Engine(), site + "/login.html"});
   TChild session(args, work / "session.out", true);
   ASSERT_TRUE(session.WaitFor("window 1 is on the desktop: X window ", 60s)) << session.Output();
   unsigned long browserWindow = FoundWindow(session.Output(), 1);
@@ -356,7 +363,7 @@ TEST_P(DesktopSessionOnBrowser, TheBarIsDockedAndTheUserFillsThePageFromTheChoos
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, DesktopSessionOnBrowser,
-                         ::testing::Values("chromium", "firefox"),
+                         ::testing::Values("chromium", "firefox", "wayland_chromium", "wayland_firefox"),
                          [](const auto& info) { return info.param; });
 
 // A session started from a menu (standard input at its end, no console)
@@ -462,7 +469,7 @@ TEST_P(DesktopSessionOnBrowser, TheBarCoversNothingOfAWindowAtTheTopOrMaximized)
   std::filesystem::create_directories(work);
   std::vector<std::string> args = {PELMORA_PROGRAM};
   for (const auto& arg : fixture.BrowseArguments("5")) args.push_back(arg);
-  args.insert(args.end(), {"--presenter", "gtk", "--engine", GetParam(),
+  args.insert(args.end(), {"--presenter", "gtk", "--engine", Engine(),
                            std::string(PELMORA_SOURCE_DIR) + "/data/demo/site/login.html"});
   TChild session(args, work / "session.out", true);
   ASSERT_TRUE(session.WaitFor("window 1 is on the desktop: X window ", 60s)) << session.Output();
@@ -505,7 +512,8 @@ TEST_P(DesktopSessionOnBrowser, TheBarCoversNothingOfAWindowAtTheTopOrMaximized)
   std::filesystem::remove_all(work);
 }
 
-TEST_F(DesktopSessionTest, TabsOfOneWindowShowOneBarThatFollowsTheTabInFront) {
+TEST_P(DesktopSessionOnBrowser, TabsOfOneWindowShowOneBarThatFollowsTheTabInFront) {
+  if (Engine() != "chromium") GTEST_SKIP() << "a page's new window is a tab of its window on Chromium";
   TBrowseSessionFixture fixture;
   fixture.StartManager();
   std::filesystem::path work =
@@ -545,7 +553,7 @@ TEST_F(DesktopSessionTest, TabsOfOneWindowShowOneBarThatFollowsTheTabInFront) {
   })) << "the first tab's bar is expected back";
   std::filesystem::path shots =
       std::filesystem::path(PELMORA_BINARY_DIR) / "tests" / "presenters" / "gtk" / "screenshots";
-  desktop_->Screenshot(0, shots / "pelmora-bar-two-tabs.png");
+  desktop_->Screenshot(0, shots / Shot("pelmora-bar-two-tabs"));
   session.Send("quit");
   std::filesystem::remove_all(work);
 }

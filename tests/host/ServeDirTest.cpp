@@ -84,4 +84,16 @@ TEST(BrowseCommand, RegistersItsOwnBrowserHelperOnFirstUse) {
   EXPECT_EQ(second.out.find("registered "), std::string::npos) << second.out;
 }
 
+// A Wayland session without Xwayland: the bar could not dock, and the
+// session says what to install in one line.
+TEST(BrowseCommand, AWaylandSessionWithoutXwaylandSaysWhatToInstall) {
+  pelmora::test::TempDir dir;
+  auto run = pelmora::test::RunProgram(
+      PELMORA_PROGRAM, {"browse", "--registry", (dir.path() / "registry").string(), "--script", "/dev/null"},
+      {{"WAYLAND_DISPLAY", "wayland-9"}, {"DISPLAY", std::nullopt}});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("install it (Debian: apt install xwayland)"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
 }  // namespace

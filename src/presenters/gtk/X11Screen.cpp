@@ -75,7 +75,7 @@ bool XWindowBounds(unsigned long xid, TRect& bounds) {
 
 bool XFrameBounds(unsigned long xid, TRect& bounds) {
   return TrappedBounds(xid, bounds, [](Display* display, unsigned long window) {
-    return x11::WindowBounds(display, x11::FrameOf(display, window));
+    return x11::VisibleFrameBounds(display, window);
   });
 }
 

@@ -1,8 +1,36 @@
 #include "presenters/x11/WindowFrame.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace pelmora::x11 {
+
+namespace {
+
+// The edges the window manager says it drew (_NET_FRAME_EXTENTS: left,
+// right, top, bottom). A frame window may be larger than what the user
+// sees: GNOME's mutter keeps invisible borders around it to resize by.
+std::optional<TFrameEdges> AnnouncedEdges(Display* display, TXid window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+  if (extents == None || XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                                            &count, &after, &data) != Success) {
+    return std::nullopt;
+  }
+  std::optional<TFrameEdges> edges;
+  if (data && type == XA_CARDINAL && format == 32 && count == 4) {
+    const auto* value = reinterpret_cast<const long*>(data);
+    edges = TFrameEdges{static_cast<int>(value[0]), static_cast<int>(value[2]), static_cast<int>(value[1]),
+                        static_cast<int>(value[3])};
+  }
+  if (data) XFree(data);
+  return edges;
+}
+
+}  // namespace
 
 std::optional<forms::TRect> WindowBounds(Display* display, TXid window) {
   XWindowAttributes attributes;
@@ -29,10 +57,19 @@ TXid FrameOf(Display* display, TXid window) {
 
 std::optional<TFrameEdges> FrameEdgesOf(Display* display, TXid window) {
   auto own = WindowBounds(display, window);
+  if (!own) return std::nullopt;
+  if (auto announced = AnnouncedEdges(display, window)) return announced;
   auto frame = WindowBounds(display, FrameOf(display, window));
-  if (!own || !frame) return std::nullopt;
+  if (!frame) return std::nullopt;
   return TFrameEdges{own->Left - frame->Left, own->Top - frame->Top, frame->Right() - own->Right(),
                      frame->Bottom() - own->Bottom()};
+}
+
+std::optional<forms::TRect> VisibleFrameBounds(Display* display, TXid window) {
+  auto own = WindowBounds(display, window);
+  auto edges = FrameEdgesOf(display, window);
+  if (!own || !edges) return std::nullopt;
+  return Framed(*own, *edges);
 }
 
 forms::TRect Framed(const forms::TRect& window, const TFrameEdges& edges) {

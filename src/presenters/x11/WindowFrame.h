@@ -28,8 +28,13 @@ std::optional<forms::TRect> WindowBounds(Display* display, TXid window);
 // The child of the root that holds the window (its frame when the window
 // manager reparented it); the window itself when it is a root child.
 TXid FrameOf(Display* display, TXid window);
-// The frame's edges around the window; nothing once the window is gone.
+// The frame's edges around the window as the user sees them (as the window
+// manager announces them, else the frame window's); nothing once the
+// window is gone.
 std::optional<TFrameEdges> FrameEdgesOf(Display* display, TXid window);
+
+// The window with its frame, as the user sees it on the screen.
+std::optional<forms::TRect> VisibleFrameBounds(Display* display, TXid window);
 
 forms::TRect Framed(const forms::TRect& window, const TFrameEdges& edges);
 forms::TRect Unframed(const forms::TRect& frame, const TFrameEdges& edges);

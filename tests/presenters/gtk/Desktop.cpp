@@ -76,7 +76,11 @@ bool WaitFor(Check check, std::chrono::milliseconds limit) {
 
 bool TDesktop::Available() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
-TDesktop::TDesktop() {
+bool TDesktop::WaylandAvailable() {
+  return std::system("command -v mutter >/dev/null 2>&1 && command -v Xwayland >/dev/null 2>&1") == 0;
+}
+
+TDesktop::TDesktop(bool wayland) : wayland_(wayland) {
   char pattern[] = "/tmp/pelmora-desktop-XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary home");
   home_ = pattern;
@@ -87,13 +91,23 @@ TDesktop::TDesktop() {
   setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
   setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
-  setenv("GDK_BACKEND", "x11", 1);
   setenv("GSK_RENDERER", "cairo", 1);
   // GTK probes OpenGL when it opens the display; on Xvfb that is Mesa's
   // software GLX, which can stall for many seconds on a loaded machine.
   // The cairo renderer needs none of it.
   setenv("GDK_DEBUG", "gl-disable", 1);
   StartSessionBus();
+  if (wayland) {
+    StartWayland();
+  } else {
+    StartX11();
+  }
+}
+
+void TDesktop::StartX11() {
+  setenv("GDK_BACKEND", "x11", 1);
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("XAUTHORITY");
   // Xvfb picks a free display itself and tells its number once it takes
   // connections, so parallel test runs never race for one.
   int ready[2];
@@ -118,6 +132,32 @@ TDesktop::TDesktop() {
       Stop(manager);
   }
   if (!manager_) throw std::runtime_error("openbox did not come up");
+}
+
+void TDesktop::StartWayland() {
+  // A session as GNOME's: programs choose for themselves.
+  for (const char* name : {"GDK_BACKEND", "MOZ_ENABLE_WAYLAND", "DISPLAY", "XAUTHORITY"}) unsetenv(name);
+  fs::path log = home_ / "mutter.log";
+  server_ = Spawn({"sh", "-c", "exec mutter --headless --wayland --virtual-monitor 1280x800 >'" + log.string() + "' 2>&1"});
+  // mutter names Xwayland's display once it has started it.
+  const std::string said = "Using public X11 display ";
+  auto started = [&] { return Output("cat '" + log.string() + "'").find(said) != std::string::npos; };
+  if (!WaitFor([&] { return started() || Exited(server_); }, 60s) || !started())
+    throw std::runtime_error("mutter did not come up: " + Output("cat '" + log.string() + "'"));
+  std::string text = Output("cat '" + log.string() + "'");
+  auto at = text.find(said) + said.size();
+  display_ = text.substr(at, text.find_first_of(",\n", at) - at);
+  setenv("DISPLAY", display_.c_str(), 1);
+  std::string wayland = Output("ls '" + (home_ / "run").string() + "' | grep -m1 '^wayland-[0-9]*$'");
+  std::string auth = Output("ls -d '" + (home_ / "run").string() + "'/.mutter-Xwaylandauth.* | head -1");
+  if (wayland.empty() || auth.empty()) throw std::runtime_error("mutter made no Wayland socket or X authority");
+  wayland.pop_back();
+  auth.pop_back();
+  setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+  setenv("XAUTHORITY", auth.c_str(), 1);
+  if (!WaitFor([&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0; },
+               30s))
+    throw std::runtime_error("Xwayland did not come up under mutter");
 }
 
 void TDesktop::StartSessionBus() {
@@ -189,9 +229,29 @@ std::string TDesktop::Output(const std::string& command) {
 
 void TDesktop::Screenshot(unsigned long xid, const fs::path& file) const {
   fs::create_directories(file.parent_path());
+  if (!xid && wayland_) return ScreenOfWindows(file);
   std::string window = xid ? std::to_string(xid) : "root";
   if (Run("import -window " + window + " '" + file.string() + "' 2>/dev/null") != 0)
     throw std::runtime_error("no screenshot of window " + std::to_string(xid));
+}
+
+void TDesktop::ScreenOfWindows(const fs::path& file) const {
+  // Xwayland keeps no picture of its root window: each X window is taken
+  // on its own and laid where it stands, bottom first.
+  std::string stacking = Output("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null");
+  std::string command = "convert -size 1280x800 xc:black";
+  std::istringstream ids(stacking.substr(stacking.find('#') == std::string::npos ? 0 : stacking.find('#') + 1));
+  int n = 0;
+  for (std::string id; std::getline(ids, id, ',');) {
+    unsigned long xid = std::stoul(id, nullptr, 16);
+    auto box = WindowBox(xid);
+    if (!box || Output("xwininfo -id " + std::to_string(xid)).find("IsViewable") == std::string::npos) continue;
+    fs::path part = home_ / ("window-" + std::to_string(n++) + ".png");
+    if (Run("import -window " + std::to_string(xid) + " '" + part.string() + "' 2>/dev/null") != 0) continue;
+    command += " '" + part.string() + "' -geometry +" + std::to_string(box->x) + "+" + std::to_string(box->y) +
+               " -composite";
+  }
+  if (Run(command + " '" + file.string() + "'") != 0) throw std::runtime_error("no screenshot of the screen");
 }
 
 void TDesktop::Click(int x, int y, int button) const {
