@@ -92,14 +92,15 @@ class TProgram {
   int input_ = -1;
 };
 
-// The bar's window stands right above the browser window, within the screen.
+// The bar's window stands right above the browser window as the user sees
+// it, within the screen.
 bool BarDocked(unsigned long browserXid) {
   std::istringstream found(
       test::TDesktop::Output("xdotool search --onlyvisible --name '^Pelmora Bar$' 2>/dev/null"));
   unsigned long barXid = 0;
   if (!(found >> barXid)) return false;
   auto bar = test::TDesktop::WindowBox(barXid);
-  auto browser = test::TDesktop::WindowBox(browserXid);
+  auto browser = test::TDesktop::FrameBox(browserXid);  // with the title bar the window manager draws
   return bar && browser && bar->y >= 0 && bar->x == browser->x &&
          bar->y + bar->height == browser->y;
 }
@@ -210,7 +211,8 @@ double PelmoraBrowse(TStartup& shared, const std::string& engine) {
   auto start = Clock::now();
   std::vector<std::string> args = {PELMORA_PROGRAM};
   for (const auto& arg : shared.fixture->BrowseArguments("5")) args.push_back(arg);
-  args.insert(args.end(), {"--presenter", "gtk", "--engine", engine, shared.page});
+  // The console reads what we send: a session of windows reads a script only.
+  args.insert(args.end(), {"--presenter", "gtk", "--engine", engine, "--script", "/dev/stdin", shared.page});
   TProgram session(args, shared.work / "session.out");
   auto end = start + kLimit;
   unsigned long browser = 0;
