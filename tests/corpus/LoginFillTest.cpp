@@ -3,7 +3,10 @@
 // e-mail field, "us", "ue" or "e1", and a password field, "p1"): the login's
 // card fits the form, and filling it puts the user name and the password
 // into exactly those two fields and changes nothing else. At least 98% of
-// the forms must be filled so; each miss is named.
+// the forms must be filled so; each miss is named. A sign-in form many pages
+// keep in a panel hidden until the user clicks "Log in" (an inline
+// display:none on the form or around it) is opened first, as the page's
+// script would for the user: a password goes only where the user sees it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,8 +26,9 @@
 namespace pelmora {
 namespace {
 
-constexpr char16_t kUser[] = u"imported-user@example.com";
-constexpr char16_t kPassword[] = u"imported pass-word 1";
+// As long as sign-in fields take (many cut at 20 characters).
+constexpr char16_t kUser[] = u"ann@example.org";
+constexpr char16_t kPassword[] = u"pass word,1\"x";
 
 struct TSignInForm {
   std::filesystem::path page;
@@ -79,13 +83,28 @@ std::vector<TFieldState> FieldStates(const com::ComPtr<dom::IHTMLFormElement>& f
   return states;
 }
 
+// What the page's script does when the user opens a hidden sign-in panel:
+// the form and what holds it are shown.
+bool OpenHiddenPanel(const com::ComPtr<dom::IHTMLFormElement>& form) {
+  bool opened = false;
+  for (auto element = form.query<dom::IHTMLElement>(); element; element = element->ParentElement()) {
+    std::u16string style = element->GetAttribute(u"style").toWideString();
+    std::erase(style, u' ');
+    if (style.find(u"display:none") == std::u16string::npos) continue;
+    element->RemoveAttribute(u"style");
+    opened = true;
+  }
+  return opened;
+}
+
 bool HasField(const com::ComPtr<dom::IHTMLFormElement>& form, const std::u16string& name) {
   auto states = FieldStates(form);
   return std::any_of(states.begin(), states.end(), [&](const auto& s) { return s.name == name; });
 }
 
-// Why the login did not fill the form as it should, or empty when it did.
-std::string FillLogin(const TSignInForm& expected) {
+// Why the login did not fill the form as it should, or empty when it did;
+// counts the forms whose hidden panel was opened first.
+std::string FillLogin(const TSignInForm& expected, int& opened) {
   testing::TPageFixture page;
   page.Load(com::ToUtf8(native::FileUrlFromPath(expected.page.string())));
   std::vector<com::ComPtr<dom::IHTMLFormElement>> forms;
@@ -103,6 +122,7 @@ std::string FillLogin(const TSignInForm& expected) {
     if (holdsBoth(forms[i])) form = forms[i];
   if (!form) return "the annotated form is not found";
 
+  if (OpenHiddenPanel(form)) ++opened;
   bho::TFormItem item;
   item.AttachForm(form);
   TTransitFormCard card;
@@ -138,8 +158,9 @@ TEST(LoginFillTest, AnImportedLoginFillsTheAnnotatedSignInFormsUserNameAndPasswo
   auto forms = AnnotatedSignInForms();
   if (forms.empty()) GTEST_SKIP() << "no annotated sign-in forms at " << PELMORA_CORPUS;
   std::size_t filled = 0;
+  int opened = 0;
   for (const auto& form : forms) {
-    std::string why = FillLogin(form);
+    std::string why = FillLogin(form, opened);
     if (why.empty()) {
       ++filled;
     } else {
@@ -150,7 +171,9 @@ TEST(LoginFillTest, AnImportedLoginFillsTheAnnotatedSignInFormsUserNameAndPasswo
   double share = static_cast<double>(filled) / static_cast<double>(forms.size());
   RecordProperty("signInForms", static_cast<int>(forms.size()));
   RecordProperty("filledRight", static_cast<int>(filled));
-  std::cout << "sign-in forms filled right: " << filled << " of " << forms.size() << "\n";
+  RecordProperty("openedFromAHiddenPanel", opened);
+  std::cout << "sign-in forms filled right: " << filled << " of " << forms.size() << " (" << opened
+            << " opened from a hidden panel first)\n";
   EXPECT_GE(share, 0.98) << filled << " of " << forms.size();
 }
 
