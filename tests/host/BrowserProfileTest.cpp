@@ -94,8 +94,9 @@ TEST_P(BrowserProfile, KeepsCookiesAcrossSessionsAndTurnsTheBrowsersOwnFillingOf
   EXPECT_EQ(preferences["autofill"].value("profile_enabled", true), false);
   EXPECT_EQ(preferences["autofill"].value("credit_card_enabled", true), false);
   // Safe Browsing as Chromium has it: on unless the user turned it off.
-  if (preferences.contains("safebrowsing"))
+  if (preferences.contains("safebrowsing")) {
     EXPECT_NE(preferences["safebrowsing"].value("enabled", true), false) << preferences["safebrowsing"];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, BrowserProfile, ::testing::Values("chromium", "firefox"),
