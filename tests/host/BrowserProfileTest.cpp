@@ -49,7 +49,8 @@ TEST_P(BrowserProfile, KeepsCookiesAcrossSessionsAndTurnsTheBrowsersOwnFillingOf
     std::ofstream(profile / "prefs.js") << "user_pref(\"browser.safebrowsing.malware.enabled\", false);\n"
                                            "user_pref(\"browser.safebrowsing.phishing.enabled\", false);\n"
                                            "user_pref(\"dom.disable_open_during_load\", false);\n"
-                                           "user_pref(\"browser.startup.homepage\", \"about:home\");\n";
+                                           "user_pref(\"browser.safebrowsing.downloads.enabled\", false);\n"
+                                           "user_pref(\"browser.startup.homepage\", \"https://start.example/\");\n";
   }
   auto visit = [&] {
     std::vector<std::string> args = fixture.BrowseArguments();
@@ -77,8 +78,9 @@ TEST_P(BrowserProfile, KeepsCookiesAcrossSessionsAndTurnsTheBrowsersOwnFillingOf
     // Firefox's own record of the profile's preferences, written as it ended.
     std::string saved = Read(profile / "prefs.js");
     EXPECT_TRUE(Has(saved, "user_pref(\"signon.rememberSignons\", false);")) << saved;
-    EXPECT_TRUE(Has(saved, "user_pref(\"browser.startup.homepage\", \"about:home\");")) << saved;
+    EXPECT_TRUE(Has(saved, "user_pref(\"browser.startup.homepage\", \"https://start.example/\");")) << saved;
     for (const char* protection : {"browser.safebrowsing.malware.enabled", "browser.safebrowsing.phishing.enabled",
+                                   "browser.safebrowsing.downloads.enabled", "privacy.trackingprotection.enabled",
                                    "dom.disable_open_during_load", "app.update.disabledForTesting",
                                    "network.captive-portal-service.enabled"}) {
       EXPECT_FALSE(Has(prefs, protection)) << protection << "\n" << prefs;

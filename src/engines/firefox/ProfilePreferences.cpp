@@ -25,6 +25,14 @@ const char* const kEveryday[][2] = {
     {"browser.sessionstore.resume_from_crash", "false"},
 };
 
+// Everyday profiles only: Firefox's remote agent, which we drive it through,
+// otherwise sets its "recommended preferences" for automation at every
+// start (Safe Browsing, updates and its network checks off), and they stay
+// in prefs.js.
+const char* const kEverydayOnly[][2] = {
+    {"remote.prefs.recommended", "false"},
+};
+
 // Temporary profiles only: nothing reported, updated or looked up, and no
 // pop-up blocker between a test page and the windows it opens.
 const char* const kTemporary[][2] = {
@@ -38,11 +46,26 @@ const char* const kTemporary[][2] = {
     {"network.connectivity-service.enabled", "false"},
 };
 
+// Protections Firefox's remote agent turned off with its recommended
+// preferences, in an everyday profile started before they were refused
+// (they stay in prefs.js when Firefox is ended rather than quit).
+const char* const kLeftOffByTheRemoteAgent[][2] = {
+    {"browser.safebrowsing.blockedURIs.enabled", "false"},
+    {"browser.safebrowsing.downloads.enabled", "false"},
+    {"privacy.trackingprotection.enabled", "false"},
+    {"extensions.update.enabled", "false"},
+    {"extensions.systemAddon.update.enabled", "false"},
+    {"browser.search.update", "false"},
+    {"general.useragent.updates.enabled", "false"},
+};
+
 TPreferences OurPreferences(TProfileKind kind, const TPreferences& more) {
   TPreferences all;
   for (const auto& [name, value] : kEveryday) all.emplace_back(name, value);
   if (kind == TProfileKind::Temporary)
     for (const auto& [name, value] : kTemporary) all.emplace_back(name, value);
+  else
+    for (const auto& [name, value] : kEverydayOnly) all.emplace_back(name, value);
   all.insert(all.end(), more.begin(), more.end());
   return all;
 }
@@ -53,8 +76,11 @@ bool Named(const TPreferences& preferences, const std::string& name) {
   return false;
 }
 
-bool TemporaryOnly(const std::string& name) {
+// Ours for one kind of profile only: gone from the other kind's user.js.
+bool OfOneKind(const std::string& name) {
   for (const auto& [setting, value] : kTemporary)
+    if (name == setting) return true;
+  for (const auto& [setting, value] : kEverydayOnly)
     if (name == setting) return true;
   return false;
 }
@@ -95,7 +121,7 @@ std::string WithOurPreferences(const std::string& current, TProfileKind kind,
   const TPreferences ours = OurPreferences(kind, more);
   std::ostringstream text;
   text << FilterLines(current, [&](const std::string& name, const std::string&) {
-    return !Named(ours, name) && !TemporaryOnly(name);
+    return !Named(ours, name) && !OfOneKind(name);
   });
   for (const auto& [name, value] : ours) text << "user_pref(\"" << name << "\", " << value << ");\n";
   return text.str();
@@ -103,8 +129,10 @@ std::string WithOurPreferences(const std::string& current, TProfileKind kind,
 
 std::string WithoutTemporaryValues(const std::string& prefsJs) {
   return FilterLines(prefsJs, [](const std::string& name, const std::string& value) {
-    for (const auto& [setting, ours] : kTemporary)
-      if (name == setting && value == ours) return false;
+    for (const auto& [setting, off] : kTemporary)
+      if (name == setting && value == off) return false;
+    for (const auto& [setting, off] : kLeftOffByTheRemoteAgent)
+      if (name == setting && value == off) return false;
     return true;
   });
 }

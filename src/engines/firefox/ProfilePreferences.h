@@ -5,8 +5,8 @@
 // A person's everyday profile keeps every protection Firefox has (Safe
 // Browsing, the pop-up blocker, updates, its network checks): only what
 // driving it needs changes (no first-run pages, default-browser question or
-// close warning, no restored session, which would open tabs nobody drives),
-// and Firefox keeps no passwords and no form history and fills no forms
+// close warning, no restored session, which would open tabs nobody drives,
+// and the remote agent's own automation preferences refused), and Firefox keeps no passwords and no form history and fills no forms
 // itself, so that one filler fills. A temporary profile (tests, automation)
 // is quieter still: it calls nowhere, reports nothing, updates nothing, and
 // lets a page open the windows it asks for (NewWindow2 decides). docs/firefox.md
@@ -31,9 +31,9 @@ std::string WithOurPreferences(const std::string& current, TProfileKind kind,
                                const TPreferences& more = {});
 
 // An everyday profile's prefs.js without the values a temporary profile's
-// user.js would have left there (Firefox keeps user.js values in prefs.js):
-// a protection turned off that way comes back on. A value the user chose
-// differently stays.
+// user.js, or Firefox's remote agent, would have left there (Firefox keeps
+// them in prefs.js): a protection turned off that way comes back on. A
+// value the user chose differently stays.
 std::string WithoutTemporaryValues(const std::string& prefsJs);
 
 // Writes them into the profile before Firefox starts on it (replacing the
