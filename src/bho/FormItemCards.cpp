@@ -2,8 +2,10 @@
 #include "bho/FormFilling.h"
 #include "bho/FormItem.h"
 #include "bho/RequireInterface.h"
+#include "bho/SignInFields.h"
 #include "common/ErrorReport.h"
 #include "common/FillingSiteCodes.h"
+#include "common/LoginCard.h"
 #include "platform/dom/Document.h"
 
 namespace pelmora::bho {
@@ -39,7 +41,9 @@ void TFormItem::BuildCard(TTransitFormCard& card, std::uint8_t flags) const {
 bool TFormItem::ApplyCard(IFillingAgent& agent, const TTransitFormCard& card) {
   return Guarded(site::kFormItemApplyCard, [&] {
     submitElement_.reset();
-    TCardFillResult result = FillFormFromCard(formElement_, card, changeTracker_, agent.Lexicon());
+    TCardFillResult result = IsLoginCard(card)
+                                 ? FillSignInForm(formElement_, card, changeTracker_)
+                                 : FillFormFromCard(formElement_, card, changeTracker_, agent.Lexicon());
     submitElement_ = result.SubmitElement;
     filledCompletely_ = result.Complete;
     SetActive(card.Active);

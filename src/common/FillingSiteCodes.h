@@ -15,6 +15,8 @@ inline constexpr int kFillTextAreaElement = 1210;
 inline constexpr int kSetOptionSelected = 1610;
 inline constexpr int kClearSelectElement = 1611;
 inline constexpr int kFillFormFromCard = 1612;
+inline constexpr int kFindSignInFields = 1616;
+inline constexpr int kFillSignInForm = 1617;
 
 // Change tracking of bound fields.
 inline constexpr int kSinkConnect = 1192;

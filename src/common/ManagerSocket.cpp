@@ -73,29 +73,29 @@ std::string SocketDirectory(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void RequirePrivateDirectory(const std::string& dir) {
+void RequirePrivateDirectory(const std::string& dir, const std::string& whose) {
   struct stat info {};
   if (::lstat(dir.c_str(), &info) != 0) {
     if (errno == ENOENT) return;  // nothing listens there, nothing can be sent
-    throw EUntrustedManagerSocket("cannot inspect the manager's directory " + dir + ": " +
+    throw EUntrustedManagerSocket("cannot inspect the " + whose + "'s directory " + dir + ": " +
                                   std::strerror(errno));
   }
   if (!S_ISDIR(info.st_mode))
-    throw EUntrustedManagerSocket("the manager's socket directory " + dir + " is no directory");
+    throw EUntrustedManagerSocket("the " + whose + "'s socket directory " + dir + " is no directory");
   if (info.st_uid != ::getuid())
-    throw EUntrustedManagerSocket("the manager's socket directory " + dir +
+    throw EUntrustedManagerSocket("the " + whose + "'s socket directory " + dir +
                                   " belongs to another user (uid " + std::to_string(info.st_uid) +
                                   ")");
   if ((info.st_mode & 077) != 0) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(info.st_mode & 0777));
-    throw EUntrustedManagerSocket("the manager's socket directory " + dir + " has mode " + mode +
-                                  "; it must be 700");
+    throw EUntrustedManagerSocket("the " + whose + "'s socket directory " + dir + " has mode " +
+                                  mode + "; it must be 700");
   }
 }
 
-int ConnectManagerSocket(const std::string& path) {
-  RequirePrivateDirectory(SocketDirectory(path));
+int ConnectPrivateSocket(const std::string& path, const std::string& whose) {
+  RequirePrivateDirectory(SocketDirectory(path), whose);
   int fd = ConnectUnixSocket(path);
   if (fd < 0) return -1;
   ucred peer{};
@@ -103,11 +103,13 @@ int ConnectManagerSocket(const std::string& path) {
   bool known = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
   if (known && peer.uid == ::getuid()) return fd;
   std::string reason = known ? "the process at " + path + " runs as another user (uid " +
-                                   std::to_string(peer.uid) + "), not as this user's manager"
+                                   std::to_string(peer.uid) + "), not as this user's " + whose
                              : "cannot learn who listens at " + path + ": " + std::strerror(errno);
   ::close(fd);
   throw EUntrustedManagerSocket(reason);
 }
+
+int ConnectManagerSocket(const std::string& path) { return ConnectPrivateSocket(path, "manager"); }
 
 TFrameChannel::~TFrameChannel() {
   if (fd_ >= 0) ::close(fd_);

@@ -28,11 +28,14 @@ class EUntrustedManagerSocket : public std::runtime_error {
 // The directory the socket at `path` lives in.
 std::string SocketDirectory(const std::string& path);
 // Throws EUntrustedManagerSocket unless `dir` is a directory (not a link)
-// of this user without access for group or others.
-void RequirePrivateDirectory(const std::string& dir);
+// of this user without access for group or others; `whose` names the
+// listener in the message ("manager", "session").
+void RequirePrivateDirectory(const std::string& dir, const std::string& whose = "manager");
 // Connects as ConnectUnixSocket after RequirePrivateDirectory, then checks
 // the listener's user (SO_PEERCRED); an untrusted one is closed before
 // anything is sent. -1 with errno set when nothing listens.
+int ConnectPrivateSocket(const std::string& path, const std::string& whose);
+// ConnectPrivateSocket for the manager.
 int ConnectManagerSocket(const std::string& path);
 
 // One end of a connection carrying frames. Sending is safe from several

@@ -6,6 +6,7 @@
 #include "common/CommaText.h"
 #include "common/ErrorReport.h"
 #include "common/LocaleText.h"
+#include "common/LoginCard.h"
 #include "common/TransitSiteCodes.h"
 
 namespace pelmora {
@@ -91,6 +92,7 @@ bool SameField(const TTransitField& a, const TTransitField& b, bool comparePosit
 std::int32_t Similarity(const TTransitFormCard& stored, const TTransitFormCard& page) {
   return Guarded(site::kSimilarity, [&]() -> std::int32_t {
     if (IsClickCard(stored)) return IsClickCard(page) && stored.Url == page.Url ? kFullMatch : 0;
+    if (IsLoginCard(stored)) return IsClickCard(page) ? 0 : LoginFit(page);
     if (stored.Method != page.Method) return 0;
     return FieldScore(stored, page);
   });

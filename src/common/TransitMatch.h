@@ -13,7 +13,8 @@ namespace pelmora {
 // the user's locale).
 bool SameField(const TTransitField& a, const TTransitField& b, bool comparePositions);
 
-// 0..100. "click" cards match on equal Urls only; otherwise the methods must
+// 0..100. "click" cards match on equal Urls only; a login (LoginCard.h) fits
+// any form holding a password input, with the lowest score; otherwise the methods must
 // agree, the positioned fields must pair one to one, and the score is
 // 100 * (paired hidden + 1) / (larger hidden count + 1).
 std::int32_t Similarity(const TTransitFormCard& stored, const TTransitFormCard& page);

@@ -1,5 +1,8 @@
 #include "dialogs/PMDialogUnit.h"
 
+#include "dialogs/ChooserPlacement.h"
+#include "platform/win/ScreenMetrics.h"
+
 namespace pelmora {
 
 using namespace forms;
@@ -232,7 +235,9 @@ void TPMDialog::FormKeyDown(TComponent&, TKey& Key, TShiftState) {
 void TPMDialog::FormShow(TComponent&) {
   TRect owner;
   if (!ScreenBoundsOf(OwnerWindow(), owner)) return;
-  SetBounds({owner.Right() - Width(), owner.Top, Width(), Height()});
+  win::TScreenRect screen = win::VirtualScreen();
+  SetBounds(ChooserBounds(owner, Width(), Height(),
+                          {screen.Left, screen.Top, screen.Width, screen.Height}));
 }
 
 }  // namespace pelmora

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "common/ManagerSocket.h"
@@ -55,15 +56,23 @@ bool Printable(const std::string& text) {
 }  // namespace
 
 std::string SessionSocketPath() {
-  std::string manager = ManagerSocketPath();
-  auto slash = manager.rfind('/');
-  return (slash == std::string::npos ? std::string(".") : manager.substr(0, slash)) +
-         "/session.sock";
+  // Beside a socket the user named for the manager, or in the user's
+  // runtime directory; never in a shared directory such as /tmp, where
+  // another account could make the directory first and listen there.
+  if (const char* manager = std::getenv("PELMORA_MANAGER_SOCKET"); manager && *manager)
+    return SocketDirectory(manager) + "/session.sock";
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+    return std::string(runtime) + "/pelmora/session.sock";
+  return {};
 }
 
 bool HandToRunningSession(const std::string& page) {
   if (!Printable(page)) throw std::runtime_error("a page address cannot hold control characters");
-  int fd = ConnectUnixSocket(SessionSocketPath());
+  const std::string path = SessionSocketPath();
+  if (path.empty()) return false;
+  // The page goes only to a session of this user, in a directory only this
+  // user can enter: checked here before anything is sent.
+  int fd = ConnectPrivateSocket(path, "session");
   if (fd < 0) return false;
   SetTimeouts(fd);
   std::string reply;
@@ -75,6 +84,8 @@ bool HandToRunningSession(const std::string& page) {
 
 TSessionListener::TSessionListener(Open open)
     : open_(std::move(open)), path_(SessionSocketPath()) {
+  if (path_.empty())
+    throw std::runtime_error("there is no private directory for a session's socket (XDG_RUNTIME_DIR is not set)");
   listenFd_ = ListenPrivateSocket(path_, "a session");
   if (::pipe2(wakeFds_, O_CLOEXEC) != 0) {
     ::close(listenFd_);

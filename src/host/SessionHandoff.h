@@ -10,11 +10,14 @@
 
 namespace pelmora::host {
 
-// Where the running session listens.
+// Where the running session listens: beside $PELMORA_MANAGER_SOCKET, else
+// $XDG_RUNTIME_DIR/pelmora/session.sock; empty without either (no hand-over).
 std::string SessionSocketPath();
 
 // True when a running session took the page (an empty page opens an empty
-// window there); false when no session listens.
+// window there); false when no session listens. Raises when the socket's
+// directory is not this user's alone (0700) or another user listens there,
+// before anything is sent.
 bool HandToRunningSession(const std::string& page);
 
 class TSessionListener {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/LoginCard.h"
 #include "common/TransitMatch.h"
 
 namespace pelmora::manager {
@@ -62,6 +63,10 @@ std::int32_t SetSimilarity(const TTransitFormSet& stored, const TTransitFormSet&
 bool SameFormData(const TTransitFormSet& a, const TTransitFormSet& b) {
   return a.Cards.size() == b.Cards.size() &&
          std::equal(a.Cards.begin(), a.Cards.end(), b.Cards.begin(), SameCardData);
+}
+
+bool IsLoginSet(const TTransitFormSet& set) {
+  return !set.Cards.empty() && std::all_of(set.Cards.begin(), set.Cards.end(), IsLoginCard);
 }
 
 }  // namespace pelmora::manager

@@ -16,6 +16,9 @@ Blob FormSetBytes(const TTransitFormSet& set);
 TTransitFormSet CardStructure(const TTransitFormSet& set);
 // The best similarity of any stored card to any page card, 0..100.
 std::int32_t SetSimilarity(const TTransitFormSet& stored, const TTransitFormSet& page);
+// A set of logins only (common/LoginCard.h), brought in from another
+// password manager.
+bool IsLoginSet(const TTransitFormSet& set);
 // The same forms with the same values: the card a save would store again.
 bool SameFormData(const TTransitFormSet& a, const TTransitFormSet& b);
 

@@ -13,6 +13,7 @@
 #include "common/Lexicon.h"
 #include "common/PlmServer.h"
 #include "manager/Catalogue.h"
+#include "manager/LoginImport.h"
 #include "manager/LoginThrottle.h"
 #include "manager/ProfileStore.h"
 #include "manager/RecordStore.h"
@@ -121,6 +122,8 @@ class TManagerService : public com::Object<IPlmServer> {
   TLexicon Lexicon();
   void ChangeLexicon(const TLexicon& lexicon);
   void Import(const nlohmann::json& document);
+  // Another program's password export, as logins of their sites.
+  TLoginImportReport ImportLogins(TLoginSource source, std::string_view text);
   nlohmann::json Export();
 
  private:

@@ -88,6 +88,12 @@ void TManagerService::Import(const nlohmann::json& document) {
   Changed();
 }
 
+TLoginImportReport TManagerService::ImportLogins(TLoginSource source, std::string_view text) {
+  TLoginImportReport report = ImportLoginExport(vault_, source, text);
+  Changed();
+  return report;
+}
+
 nlohmann::json TManagerService::Export() {
   if (!vault_.Unlocked()) throw VaultLocked();
   return ExportVault(vault_);

@@ -2,6 +2,7 @@
 // records and mail cards, their defaults and notes.
 #include <algorithm>
 
+#include "common/LoginCard.h"
 #include "common/Origins.h"
 #include "common/StreamPrimitives.h"
 #include "manager/CardStructure.h"
@@ -145,20 +146,47 @@ void TManagerService::MatchPage(const WideString& key, const Variant& formSet, V
   auto page = ParseFormSet(BytesOf(formSet));
   std::vector<RecordRow> fitting;
   std::int32_t bestScore = 0;
-  std::string best;
-  if (page) {
-    for (const auto& row : records_.List(k, kKindFormCard)) {
+  std::size_t bestRow = 0;
+  std::size_t logins = 0;
+  // The page key's own cards, then the logins of its site, filed under the
+  // key of the site's origin whatever page they sign in on.
+  const std::string originKey = OriginKeyOf(k);
+  auto consider = [&](const std::string& recordKey, bool loginsOnly) {
+    for (const auto& row : records_.List(recordKey, kKindFormCard)) {
       auto stored = ParseFormSet(records_.Structure(row.id));
-      std::int32_t score = stored ? SetSimilarity(*stored, *page) : 0;
+      if (!stored) continue;
+      bool login = IsLoginSet(*stored);
+      if (loginsOnly && !login) continue;
+      std::int32_t score = SetSimilarity(*stored, *page);
       if (score == 0) continue;
+      if (login) ++logins;
       fitting.push_back(row);
-      if (score > bestScore) bestScore = score, best = row.name;
+      if (score > bestScore) bestScore = score, bestRow = fitting.size() - 1;
     }
+  };
+  if (page) {
+    consider(k, false);
+    if (originKey != k) consider(originKey, true);
   }
+  std::string chosenKey = k;
   std::string chosen = records_.DefaultName(k, kKindFormCard, DefaultsProfileId());
-  if (chosen.empty()) chosen = best;
+  if (chosen.empty() && originKey != k && bestScore <= kLoginScore) {
+    // The login the user made the default of its site, unless a card of the
+    // page itself fits better.
+    std::string login = records_.DefaultName(originKey, kKindFormCard, DefaultsProfileId());
+    bool fits = std::any_of(fitting.begin(), fitting.end(), [&](const RecordRow& row) {
+      return row.key == originKey && row.name == login;
+    });
+    if (fits) chosen = login, chosenKey = originKey;
+  }
+  // Without a default the best card is filled by itself, but among several
+  // logins of the site the user chooses.
+  if (chosen.empty() && bestScore > 0 && (bestScore > kLoginScore || logins == 1)) {
+    chosen = fitting[bestRow].name;
+    chosenKey = fitting[bestRow].key;
+  }
   matches = NamePairs(fitting);
-  defaultSet = W(chosen.empty() ? std::string() : k);
+  defaultSet = W(chosen.empty() ? std::string() : chosenKey);
   defaultCard = W(chosen);
   found = WordBool::from(!chosen.empty());
 }

@@ -40,4 +40,10 @@ std::string PageKeyOf(const std::string& url) {
   return key;
 }
 
+std::string OriginKeyOf(const std::string& key) {
+  std::size_t start = key.find("://");
+  if (start == std::string::npos) return key;
+  return key.substr(0, key.find('/', start + 3));
+}
+
 }  // namespace pelmora::manager

@@ -17,5 +17,9 @@ com::Variant StreamVariant(const Blob& bytes);
 // The page key of a page URL: cut at "?", one trailing "/" dropped, and a
 // leading "http://www." or "https://www." (any case) reduced to the scheme.
 std::string PageKeyOf(const std::string& url);
+// The key of the page key's site: cut after its host and port
+// ("https://example.com" for "https://example.com/login"). Logins are filed
+// under it, for every page of the site.
+std::string OriginKeyOf(const std::string& key);
 
 }  // namespace pelmora::manager

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "manager/Daemon.h"
 #include "manager/JsonExchange.h"
+#include "manager/LoginImport.h"
 #include "manager/ManagerCommands.h"
 #include "manager/ManagerPaths.h"
 #include "manager/ServerPassword.h"
@@ -29,6 +31,7 @@ struct VaultOptions {
   std::string file;
   std::string store;
   PasswordSource storePassword;  // the database server's, not the vault's
+  std::string from;
 };
 
 // Keeps the server's password, when one is given, beside the working copy.
@@ -100,7 +103,29 @@ void Serve(CommandContext& context, const VaultOptions& options) {
   context.exitCode = RunDaemon(daemon);
 }
 
+// Another program's password export: the file is only read.
+void ImportLogins(CommandContext& context, const VaultOptions& options) {
+  auto source = LoginSourceNamed(options.from);
+  if (!source) throw CommandFailure("--from takes " + std::string(kLoginSourceNames));
+  std::ifstream in(options.file, std::ios::binary);
+  if (!in) throw CommandFailure("cannot open " + options.file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw CommandFailure("cannot read " + options.file);
+  auto vault = OpenUnlocked(context, options.password);
+  TLoginImportReport report;
+  try {
+    report = ImportLoginExport(*vault, *source, text);
+  } catch (const std::runtime_error& e) {
+    throw CommandFailure(options.file + ": " + e.what());
+  }
+  std::fill(text.begin(), text.end(), '\0');
+  for (const auto& problem : report.Problems)
+    std::fprintf(stderr, "%s %s: %s\n", options.file.c_str(), problem.Where.c_str(), problem.Reason.c_str());
+  std::printf("%s from %s\n", report.Summary().c_str(), options.file.c_str());
+}
+
 void Import(CommandContext& context, const VaultOptions& options) {
+  if (!options.from.empty()) return ImportLogins(context, options);
   std::ifstream in(options.file);
   if (!in) throw CommandFailure("cannot open " + options.file);
   nlohmann::json document;
@@ -194,8 +219,12 @@ void InstallVaultCommands(CLI::App& app, CommandContext& context) {
   AddPasswordOptions(*serve, options->password);
   serve->callback([&context, options] { Serve(context, *options); });
 
-  auto* import = app.add_subcommand("import", "Merge a JSON document into the vault");
-  import->add_option("file", options->file, "JSON file")->required();
+  auto* import = app.add_subcommand(
+      "import", "Merge a JSON document into the vault, or bring in another program's passwords (--from)");
+  import->add_option("file", options->file, "JSON file, or the export --from names")->required();
+  import->add_option("--from", options->from,
+                     "The file is the password export of chromium, firefox, bitwarden (CSV or "
+                     "unencrypted JSON) or keepassxc (CSV): each login becomes a login of its site");
   AddPasswordOptions(*import, options->password);
   import->callback([&context, options] { Import(context, *options); });
 

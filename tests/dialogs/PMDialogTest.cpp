@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "dialogs/ChooserPlacement.h"
 #include "dialogs/GoldenDump.h"
 #include "dialogs/PMDialogUnit.h"
 #include "platform/com/WideText.h"
@@ -67,12 +68,31 @@ class PMDialogTest : public ::testing::Test {
   std::string trace;
 };
 
-TEST_F(PMDialogTest, FirstShownAtTheOwnersTopRightCorner) {
+TEST_F(PMDialogTest, FirstShownBesideTheOwnerOrInsideBelowItsToolbar) {
   TPMDialog fresh;
   testing::ExpectGoldenDump(fresh, "PMDialog.created.txt");
+  // The owner at {100, 50, 800, 600} leaves no room on a 1024 by 768 screen.
   FillAndShow();
-  EXPECT_EQ(dialog.Bounds(), (TRect{570, 50, 330, 278}));
+  EXPECT_EQ(dialog.Bounds(), (TRect{570, 50 + kBrowserToolbarHeight, 330, 278}));
   testing::ExpectGoldenDump(dialog, "PMDialog.shown.txt");
+}
+
+TEST(ChooserPlacementTest, StandsBesideTheBrowserNeverOverItsToolbar) {
+  const TRect screen{0, 0, 1920, 1080};
+  struct Case {
+    TRect browser;
+    TRect expected;
+  };
+  for (const auto& c : std::vector<Case>{
+           {{100, 50, 1200, 900}, {1300, 50, 330, 278}},            // room on the right
+           {{600, 40, 1320, 900}, {270, 40, 330, 278}},             // on the left
+           {{0, 0, 1920, 1080}, {1590, kBrowserToolbarHeight, 330, 278}},  // maximized: inside, below the toolbar
+           {{100, 900, 1200, 600}, {1300, 802, 330, 278}},          // kept on the screen
+           {{-50, 0, 1990, 1080}, {1590, kBrowserToolbarHeight, 330, 278}},  // wider than the screen
+       }) {
+    EXPECT_EQ(ChooserBounds(c.browser, 330, 278, screen), c.expected)
+        << c.browser.Left << "," << c.browser.Top << " " << c.browser.Width << "x" << c.browser.Height;
+  }
 }
 
 TEST_F(PMDialogTest, WithoutAKnownOwnerTheDialogStaysWhereItIs) {

@@ -1,8 +1,10 @@
 // The browser profile of a session, on Chromium and Firefox: the browser's
 // own password saving and form autofill are off in it (the user's other
-// preferences there stay), and what a page stored (a cookie of a page served
-// on 127.0.0.1) is there again after the session ended and a new one started
-// on the same profile.
+// preferences there stay), its protections are on (Safe Browsing, the
+// pop-up blocker; also when an older start had turned them off), and what a
+// page stored (a cookie of a page served on 127.0.0.1) is there again after
+// the session ended and a new one started on the same profile. Everything is
+// read back from the browsers' own files.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -40,7 +42,15 @@ TEST_P(BrowserProfile, KeepsCookiesAcrossSessionsAndTurnsTheBrowsersOwnFillingOf
     // A profile the user has set preferences in already.
     std::filesystem::create_directories(profile);
     std::ofstream(profile / "user.js") << "user_pref(\"browser.startup.page\", 0);\n"
-                                          "user_pref(\"signon.rememberSignons\", true);\n";
+                                          "user_pref(\"signon.rememberSignons\", true);\n"
+                                          "user_pref(\"dom.disable_open_during_load\", false);\n";
+    // What a start with the temporary profile's preferences left in prefs.js,
+    // beside a choice of the user's own.
+    std::ofstream(profile / "prefs.js") << "user_pref(\"browser.safebrowsing.malware.enabled\", false);\n"
+                                           "user_pref(\"browser.safebrowsing.phishing.enabled\", false);\n"
+                                           "user_pref(\"dom.disable_open_during_load\", false);\n"
+                                           "user_pref(\"browser.safebrowsing.downloads.enabled\", false);\n"
+                                           "user_pref(\"browser.startup.homepage\", \"https://start.example/\");\n";
   }
   auto visit = [&] {
     std::vector<std::string> args = fixture.BrowseArguments();
@@ -65,6 +75,17 @@ TEST_P(BrowserProfile, KeepsCookiesAcrossSessionsAndTurnsTheBrowsersOwnFillingOf
           "user_pref(\"browser.startup.page\", 0);"})
       EXPECT_TRUE(Has(prefs, off)) << off << "\n" << prefs;
     EXPECT_FALSE(Has(prefs, "user_pref(\"signon.rememberSignons\", true);")) << prefs;
+    // Firefox's own record of the profile's preferences, written as it ended.
+    std::string saved = Read(profile / "prefs.js");
+    EXPECT_TRUE(Has(saved, "user_pref(\"signon.rememberSignons\", false);")) << saved;
+    EXPECT_TRUE(Has(saved, "user_pref(\"browser.startup.homepage\", \"https://start.example/\");")) << saved;
+    for (const char* protection : {"browser.safebrowsing.malware.enabled", "browser.safebrowsing.phishing.enabled",
+                                   "browser.safebrowsing.downloads.enabled", "privacy.trackingprotection.enabled",
+                                   "dom.disable_open_during_load", "app.update.disabledForTesting",
+                                   "network.captive-portal-service.enabled"}) {
+      EXPECT_FALSE(Has(prefs, protection)) << protection << "\n" << prefs;
+      EXPECT_FALSE(Has(saved, protection)) << protection << "\n" << saved;
+    }
     return;
   }
   std::ifstream file(profile / "Default" / "Preferences");
@@ -74,6 +95,10 @@ TEST_P(BrowserProfile, KeepsCookiesAcrossSessionsAndTurnsTheBrowsersOwnFillingOf
   EXPECT_EQ(preferences["profile"].value("password_manager_enabled", true), false);
   EXPECT_EQ(preferences["autofill"].value("profile_enabled", true), false);
   EXPECT_EQ(preferences["autofill"].value("credit_card_enabled", true), false);
+  // Safe Browsing as Chromium has it: on unless the user turned it off.
+  if (preferences.contains("safebrowsing")) {
+    EXPECT_NE(preferences["safebrowsing"].value("enabled", true), false) << preferences["safebrowsing"];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, BrowserProfile, ::testing::Values("chromium", "firefox"),

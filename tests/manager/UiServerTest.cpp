@@ -199,5 +199,31 @@ TEST_F(UiTest, OpenManagerShowsTheRecordNowOrKeepsTheRequest) {
   EXPECT_NE(Page("/").find("href=\"/page?key=https%3A%2F%2Fexample.com\""), std::string::npos);
 }
 
+// Another program's password export, uploaded: its logins are stored and the
+// notice says how many, with the rows left out by their line; no password
+// comes back in the page.
+TEST_F(UiTest, APasswordExportUploadedBecomesLoginsOfItsSites) {
+  std::string cookie = Session();
+  std::string csrf = Csrf();
+  httplib::MultipartFormDataItems items = {
+      {"csrf", csrf, "", ""},
+      {"back", "/exchange", "", ""},
+      {"from", "firefox", "", ""},
+      {"export", "\"url\",\"username\",\"password\"\n\"https://shop.example\",\"ann\",\"upload-secret\"\n\"ftp://x\",\"b\",\"c\"\n",
+       "logins.csv", "text/csv"},
+  };
+  auto answer = Client().Post("/import-logins", {{"Cookie", cookie}}, items);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 303);
+  std::string page = Page("/exchange");
+  EXPECT_NE(page.find("imported 1 login; 1 entry not imported; line 3: has no web address"), std::string::npos)
+      << page;
+  EXPECT_EQ(page.find("upload-secret"), std::string::npos);
+  com::Variant fetched;
+  com::WordBool needLogin;
+  service_->FetchFormSet(u"https://shop.example", u"ann", u"https://shop.example/login", fetched, needLogin);
+  EXPECT_EQ(SetOf(fetched).Cards.size(), 1u);
+}
+
 }  // namespace
 }  // namespace pelmora::testing

@@ -16,11 +16,20 @@ namespace {
 
 constexpr const char* kDefaultExecutable = "/usr/bin/chromium";
 
-// Switches that keep an automated Chromium quiet and private: no first-run
-// pages, no calls home, no updates, no GPU process on machines without one.
-const char* const kQuietSwitches[] = {
+// Every profile: no first-run pages and no default-browser question, which
+// would open tabs and bars nobody drives.
+const char* const kDrivingSwitches[] = {
     "--no-first-run",
     "--no-default-browser-check",
+};
+
+// Temporary profiles only (tests, automation): no calls home, updates, sync,
+// GPU process or crash reports, and the profile's secrets under a fixed key
+// rather than the desktop's keyring, which a test machine does not have. A
+// person's everyday profile keeps all of these: Safe Browsing lists and
+// certificate revocation updates come through background networking and
+// component updates, and the keyring protects saved cookies.
+const char* const kTemporaryProfileSwitches[] = {
     "--disable-background-networking",
     "--disable-component-update",
     "--disable-sync",
@@ -104,7 +113,9 @@ TChromiumProcess::~TChromiumProcess() {
 std::vector<std::string> TChromiumProcess::Arguments(const TLaunchOptions& options) const {
   std::vector<std::string> arguments{"--remote-debugging-pipe",
                                      "--user-data-dir=" + profile_.Path().string()};
-  for (const char* flag : kQuietSwitches) arguments.emplace_back(flag);
+  for (const char* flag : kDrivingSwitches) arguments.emplace_back(flag);
+  if (profile_.Temporary())
+    for (const char* flag : kTemporaryProfileSwitches) arguments.emplace_back(flag);
   if (options.headless) arguments.emplace_back("--headless=new");
   // The sandbox stays on; only root, where Chromium refuses to start with it,
   // goes without.

@@ -46,7 +46,9 @@ TFirefoxProcess::TFirefoxProcess(const TLaunchOptions& options)
   for (const auto& extra : options.extraArguments) arguments.push_back(extra);
   arguments.emplace_back("about:blank");
   try {
-    WritePreferences(profile_.Path(), options.preferences);
+    WritePreferences(profile_.Path(),
+                     profile_.Temporary() ? TProfileKind::Temporary : TProfileKind::Everyday,
+                     options.preferences);
     process_ = std::make_unique<remote::TOwnedProcess>(remote::TSpawnOptions{
         "Firefox", executable, arguments, {{errors[1], 2}}, false});
   } catch (const std::exception&) {

@@ -2,11 +2,10 @@
 // A Firefox process started by us and spoken to over WebDriver BiDi: it
 // listens on a port of 127.0.0.1 it chooses itself and says which on its
 // standard error ("WebDriver BiDi listening on ws://..."), which we read
-// until it ends. It runs in a process group of its own with a private
-// profile directory whose preferences keep it quiet and private (no saved
-// passwords, no form history or autofill, no calls home, no pop-up blocker
-// between a page and our windows); the destructor ends the whole group and
-// reaps it.
+// until it ends. It runs in a process group of its own on a profile whose
+// preferences turn Firefox's own passwords and form filling off; a person's
+// everyday profile keeps its protections, a temporary one is quieter
+// (ProfilePreferences.h). The destructor ends the whole group and reaps it.
 #include <sys/types.h>
 
 #include <chrono>

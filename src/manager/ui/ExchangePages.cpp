@@ -1,4 +1,5 @@
-// Import and export of the whole vault as one JSON document.
+// Import and export of the whole vault as one JSON document, and the
+// passwords another program exported, brought in as logins.
 #include "manager/ui/UiRoutes.h"
 
 namespace pelmora::manager::ui {
@@ -21,6 +22,22 @@ PageParts ExchangePage(UiRequest& r) {
       "type=\"file\" "
       "accept=\"application/json,.json\">" +
       Button("Import") + "</form></section>";
+  body +=
+      "<section><h2>Passwords from another program</h2><p>Brings in the passwords another "
+      "program exported: each login fills the sign-in form of its site. The same login "
+      "twice is kept once; the file is only read. Delete the export afterwards: it holds "
+      "the passwords in the clear.</p>"
+      "<form method=\"post\" action=\"/import-logins\" enctype=\"multipart/form-data\" "
+      "class=\"inline\">" +
+      Hidden("csrf", r.csrf) + Hidden("back", r.self) +
+      "<label for=\"logins-from\">Exported by</label><select id=\"logins-from\" name=\"from\">"
+      "<option value=\"chromium\">Chromium or Chrome (CSV)</option>"
+      "<option value=\"firefox\">Firefox (CSV)</option>"
+      "<option value=\"bitwarden\">Bitwarden (CSV or unencrypted JSON)</option>"
+      "<option value=\"keepassxc\">KeePassXC (CSV)</option></select>"
+      "<label for=\"logins-file\">Export file</label><input id=\"logins-file\" name=\"export\" "
+      "type=\"file\" accept=\".csv,.json,text/csv,application/json\">" +
+      Button("Bring in the passwords") + "</form></section>";
   return {"Import and export", "/exchange", body};
 }
 
@@ -38,6 +55,17 @@ UiReply Import(UiRequest& r) {
   return {"Imported the file"};
 }
 
+UiReply ImportLogins(UiRequest& r) {
+  auto source = LoginSourceNamed(r.Param("from"));
+  if (!source) throw std::runtime_error("choose the program that wrote the export");
+  auto it = r.files.find("export");
+  if (it == r.files.end() || it->second.empty()) throw std::runtime_error("choose a file to import");
+  TLoginImportReport report = r.service->ImportLogins(*source, it->second);
+  std::string notice = report.Summary();
+  for (const auto& problem : report.Problems) notice += "; " + problem.Where + ": " + problem.Reason;
+  return {notice};
+}
+
 }  // namespace
 
 void InstallExchangePages(TUiRoutes& routes) {
@@ -49,6 +77,7 @@ void InstallExchangePages(TUiRoutes& routes) {
     return reply;
   });
   routes.Change("/import", Import);
+  routes.Change("/import-logins", ImportLogins);
 }
 
 }  // namespace pelmora::manager::ui

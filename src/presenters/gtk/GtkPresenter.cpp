@@ -6,6 +6,7 @@
 
 #include "platform/com/WideText.h"
 #include "platform/forms/Forms.h"
+#include "platform/win/ScreenMetrics.h"
 #include "platform/win/WindowMessages.h"
 #include "presenters/gtk/Docking.h"
 #include "presenters/gtk/FormView.h"
@@ -64,6 +65,10 @@ TGtkPresenter::~TGtkPresenter() {
 void TGtkPresenter::BindBrowserWindow(win::HWND window, unsigned long xid, MakeRoom makeRoom) {
   thread_.Invoke([&] {
     browsers_[window] = {xid, std::move(makeRoom), false};
+    // Dialogs placed beside a browser window keep to the desktop's screen.
+    TRect screen = ScreenRect();
+    if (screen.Width > 0 && screen.Height > 0)
+      win::SetVirtualScreen({screen.Left, screen.Top, screen.Width, screen.Height});
     for (auto& [form, shown] : shown_)
       if (shown->View->Window().get_visible()) Attach(*shown);
   });
@@ -280,8 +285,7 @@ bool TGtkPresenter::WindowBounds(win::HWND window, TRect& bounds) {
   thread_.Invoke([&] {
     if (auto at = browsers_.find(window); at != browsers_.end()) {
       // The browser's own window, inside any frame: a dialog placed by it
-      // (the fill chooser at its top right corner) leaves the window
-      // manager's title bar and its buttons free.
+      // (the fill chooser beside it) knows where the browser's content is.
       known = XWindowBounds(at->second.Xid, bounds);
       return;
     }
