@@ -2,7 +2,7 @@
 // records and mail cards, their defaults and notes.
 #include <algorithm>
 
-#include "common/Origins.h"
+#include "platform/win/Origins.h"
 #include "common/StreamPrimitives.h"
 #include "manager/CardStructure.h"
 #include "manager/ManagerService.h"
