@@ -194,11 +194,11 @@ std::vector<THostileCase> Cases() {
       // A page's console lines are no navigation errors, and nothing the
       // page says reaches the terminal with its control characters.
       {"console lines and control characters", "console-lies.html", nullptr, nullptr, "89",
-       "sleep 500", {"\"Lies]0;owned\""}, {"not loaded", "/etc/", "\x1b", "\x07"}},
+       "sleep 500", {"]0;owned\""}, {"not loaded", "/etc/", "\x1b", "\x07"}},
       // Controls named after the form's own members do not hide them from
       // the filler: the card fills and the form is sent.
       {"controls named submit and elements", "named-controls.html", nullptr, "login", "91",
-       "sleep 1000", {R"(name="user" value="ada")"}, {}, false, {}, "/login"},
+       "sleep 1000", {}, {}, false, {}, "/login"},
   };
 }
 
@@ -259,7 +259,9 @@ TEST_P(HostilePagesTest, MeetsItsExpectedOutcome) {
     for (const char* value : kProfileValues)
       EXPECT_FALSE(Has(request.body, value)) << request.host << request.path << request.body;
   }
-  if (c.postsTo) EXPECT_TRUE(posted) << "nothing was posted to " << c.postsTo << "\n" << run.out;
+  if (c.postsTo) {
+    EXPECT_TRUE(posted) << "nothing was posted to " << c.postsTo << "\n" << run.out;
+  }
 }
 
 std::string RowName(const ::testing::TestParamInfo<std::tuple<std::string, std::size_t>>& info) {

@@ -197,7 +197,7 @@ bool ClippedAway(const Declared& declared) {
     std::vector<double> sides;
     for (const auto& side : insets.front()) {
       if (side == u"round") break;
-      sides.push_back(side.ends_with(u"%") ? Number(side) : -1);
+      sides.push_back(side.ends_with(u"%") ? Number(side) : side == u"0" || side == u"0px" ? 0 : -1);
     }
     if (!sides.empty()) {
       double top = sides[0], right = sides.size() > 1 ? sides[1] : top;
@@ -317,8 +317,8 @@ bool TElement::IsVisibleToUser() {
     across *= scaleAcross;
     down *= scaleDown;
     if (element == this) {
-      width = Length(declared, u"width").value_or(width);
-      height = Length(declared, u"height").value_or(height);
+      width = native::Length(declared, u"width").value_or(width);
+      height = native::Length(declared, u"height").value_or(height);
       if (TextUnseen(*this, declared)) return false;
     }
     if (Declaration(declared, u"display") == u"none" || opacity <= 0.01 ||

@@ -341,7 +341,7 @@ const pathCutsAll = (path, box) => {
   const inset = /^inset\(([^)]*)\)/.exec(path);
   if (inset) {
     const sides = inset[1].split(/\s+round\s+/)[0].trim().split(/\s+/).map((v) =>
-      v.endsWith('%') ? parseFloat(v) : NaN);
+      v.endsWith('%') ? parseFloat(v) : /^0(px)?$/.test(v) ? 0 : NaN);
     const [top, right = top, bottom = top, left = right] = sides;
     return top + bottom >= 100 || left + right >= 100;
   }
