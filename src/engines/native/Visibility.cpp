@@ -235,6 +235,46 @@ TElement* FrameElement(TDocument& document) {
   return nullptr;
 }
 
+// Whether the element's type, attributes and style, and its ancestors', let
+// it be seen (not what lies over it, nor its frame).
+bool ShownByStyle(const TElement& self, TDocument& document) {
+  if (self.Is(u"input") && self.InputType() == u"hidden") return false;
+  const TStyleSheet& sheet = document.StyleSheet();
+  bool visibilityDecided = false;
+  double opacity = 1, across = 1, down = 1;
+  double width = kFieldWidth, height = kFieldHeight;
+  const TElement* from = nullptr;
+  const TElement* element = &self;
+  for (; element; from = element, element = element->Parent()) {
+    if (NeverRendered(*element) || element->HasAttribute(u"hidden")) return false;
+    if (element->Is(u"details") && !element->HasAttribute(u"open") &&
+        !(from && from->Is(u"summary")))
+      return false;
+    Declared declared = sheet.Declared(*element);
+    opacity *= OwnOpacity(declared);
+    auto [scaleAcross, scaleDown] = OwnScale(declared);
+    across *= scaleAcross;
+    down *= scaleDown;
+    if (element == &self) {
+      width = native::Length(declared, u"width").value_or(width);
+      height = native::Length(declared, u"height").value_or(height);
+      if (TextUnseen(self, declared)) return false;
+    }
+    if (Declaration(declared, u"display") == u"none" || opacity <= 0.01 ||
+        width * across < kSmallest || height * down < kSmallest || ClippedAway(declared) ||
+        OffThePage(declared))
+      return false;
+    if ((element == &self || ClipsOverflow(declared)) && ZeroSized(declared)) return false;
+    if (!visibilityDecided) {
+      auto visibility = Declaration(declared, u"visibility");
+      if (visibility == u"hidden" || visibility == u"collapse") return false;
+      visibilityDecided = visibility == u"visible";
+    }
+    if (element == document.Root()) break;
+  }
+  return element != nullptr;  // else not in the document's tree
+}
+
 // The box of an element placed in pixels (absolute or fixed, with left,
 // top, width and height), within the nearest placed ancestor; nothing for
 // one whose box is not known without layout.
@@ -279,7 +319,7 @@ bool Covered(TDocument& document, const TElement& element) {
     if (std::tie(box.z, box.order) <= std::tie(own->z, own->order)) continue;
     if (x < box.left || x >= box.left + box.width || y < box.top || y >= box.top + box.height)
       continue;
-    if (const_cast<TElement*>(box.element)->IsVisibleToUser()) return true;
+    if (ShownByStyle(*box.element, document)) return true;
   }
   return false;
 }
@@ -299,41 +339,7 @@ const std::vector<TPlacedBox>& TDocument::PlacedBoxes() {
 
 bool TElement::IsVisibleToUser() {
   TDocument& document = LiveDocument();
-  if (Is(u"input") && InputType() == u"hidden") return false;
-  const TStyleSheet& sheet = document.StyleSheet();
-  bool visibilityDecided = false;
-  double opacity = 1, across = 1, down = 1;
-  double width = kFieldWidth, height = kFieldHeight;
-  const TElement* from = nullptr;
-  const TElement* element = this;
-  for (; element; from = element, element = element->Parent()) {
-    if (NeverRendered(*element) || element->HasAttribute(u"hidden")) return false;
-    if (element->Is(u"details") && !element->HasAttribute(u"open") &&
-        !(from && from->Is(u"summary")))
-      return false;
-    Declared declared = sheet.Declared(*element);
-    opacity *= OwnOpacity(declared);
-    auto [scaleAcross, scaleDown] = OwnScale(declared);
-    across *= scaleAcross;
-    down *= scaleDown;
-    if (element == this) {
-      width = native::Length(declared, u"width").value_or(width);
-      height = native::Length(declared, u"height").value_or(height);
-      if (TextUnseen(*this, declared)) return false;
-    }
-    if (Declaration(declared, u"display") == u"none" || opacity <= 0.01 ||
-        width * across < kSmallest || height * down < kSmallest || ClippedAway(declared) ||
-        OffThePage(declared))
-      return false;
-    if ((element == this || ClipsOverflow(declared)) && ZeroSized(declared)) return false;
-    if (!visibilityDecided) {
-      auto visibility = Declaration(declared, u"visibility");
-      if (visibility == u"hidden" || visibility == u"collapse") return false;
-      visibilityDecided = visibility == u"visible";
-    }
-    if (element == document.Root()) break;
-  }
-  if (!element) return false;  // not in the document's tree
+  if (!ShownByStyle(*this, document)) return false;
   if (Covered(document, *this)) return false;
   if (TElement* frame = FrameElement(document)) return frame->IsVisibleToUser();
   return true;
