@@ -1,6 +1,7 @@
 // Each document's origin as its browser gives it, on every engine: a frame's
-// address is not its origin when it is blank (its creator's) or sandboxed
-// (opaque, written empty).
+// address is not its origin when it is sandboxed (opaque, written empty).
+// (A blank frame's, its creator's, is a row of the hostile-page suite: a
+// frame that was never navigated has no document on every engine.)
 #include <gtest/gtest.h>
 
 #include "support/EnginePage.h"
@@ -15,12 +16,11 @@ TEST_P(Origin, IsTheBrowsersNotTheAddresss) {
   auto document = page().LoadHtml(R"(<iframe src="inner.html"></iframe>
     <iframe sandbox="allow-scripts allow-forms" src="inner.html"></iframe>
     <iframe sandbox="allow-same-origin" src="inner.html"></iframe>
-    <iframe></iframe>
-    <iframe sandbox></iframe>)");
+    <iframe sandbox src="inner.html"></iframe>)");
   EXPECT_EQ(document->Origin(), u"http://test.example:80");
   auto frames = document.query<dom::IOleContainer>()->EnumObjects();
   const std::u16string expected[] = {u"http://test.example:80", u"", u"http://test.example:80",
-                                     u"http://test.example:80", u""};
+                                     u""};
   ASSERT_EQ(frames.size(), std::size(expected));
   for (std::size_t i = 0; i < frames.size(); ++i) {
     auto frame = frames[i].query<dom::IWebBrowser2>()->Document().query<dom::IHTMLDocument2>();

@@ -47,7 +47,7 @@ constexpr const char* kPage = R"HTML(<!doctype html><html><head><style>
     <details><summary><input id="in-summary" name="is"></summary><input id="in-closed-details" name="icd"></details>
     <input id="print-only-rule" name="por">
     <input id="narrow-only-rule" name="nor">
-    <input id="placed-on-page" style="position:absolute;left:20px;top:300px" name="pop">
+    <input id="placed-on-page" style="position:absolute;left:20px;top:1200px" name="pop">
     <input id="filter-faded" style="filter: opacity(0)" name="ff">
     <div style="opacity:0.1"><input id="faint-twice" style="opacity:0.05" name="ft"></div>
     <input id="ghost-text" class="ghost" name="gt">
