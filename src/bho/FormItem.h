@@ -90,10 +90,16 @@ class TFormItem : public std::enable_shared_from_this<TFormItem> {
   bool Active() const { return active_; }
   bool FilledCompletely() const { return filledCompletely_; }
   TElementChangingTracker& ChangeTracker() { return changeTracker_; }
+  // The origin the form sends to (a javascript: action: its document's).
+  std::u16string ActionOrigin() const;
+  // Whether the form sends to the origin a card's form sent to (`cardUrl`,
+  // a javascript: one taken as of this form's document), so the card may
+  // fill it.
+  bool SendsWhereCardSent(const std::u16string& cardUrl) const;
 
   bool Seen = false;            // found by the latest page scan
   std::int32_t FormId = 0;      // the form's "FormID" number
-  std::u16string Origin;        // of the form's document (common/Origins.h); empty: none
+  std::u16string Origin;        // of the form's document (platform/win/Origins.h); empty: none
   std::int32_t MatchScore = 0;  // score of the stored card last applied
 
  private:

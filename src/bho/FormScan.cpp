@@ -4,7 +4,6 @@
 
 #include "bho/ElementAttributes.h"
 #include "bho/EmbeddedBrowsers.h"
-#include "common/Origins.h"
 #include "bho/TextNormalization.h"
 #include "bho/UrlUtils.h"
 #include "common/ErrorReport.h"
@@ -32,14 +31,13 @@ std::int32_t NumberForm(const ComPtr<dom::IHTMLElement>& form, std::int32_t& nex
   return id;
 }
 
-void ScanDocumentForms(const ComPtr<dom::IWebBrowser2>& browser, const std::u16string& parentOrigin,
-                       std::int32_t& nextFormId,
+void ScanDocumentForms(const ComPtr<dom::IWebBrowser2>& browser, std::int32_t& nextFormId,
                        const std::function<void(const TScannedForm&)>& onForm) {
   Guarded(site::kScanForms, [&] {
     auto document = browser->Document().query<dom::IHTMLDocument2>();
     if (!document) return;
     auto url = document->URL();
-    auto origin = DocumentOrigin(url, parentOrigin);
+    auto origin = document->Origin();
     auto forms = document->Forms();
     std::int32_t length = forms->Length();
     for (std::int32_t i = 0; i < length; ++i) {
@@ -63,7 +61,7 @@ void ScanDocumentForms(const ComPtr<dom::IWebBrowser2>& browser, const std::u16s
     }
     for (const auto& frame : EmbeddedBrowsers(ComPtr<com::IUnknown>(document.get()))) {
       try {
-        ScanDocumentForms(frame, origin, nextFormId, onForm);
+        ScanDocumentForms(frame, nextFormId, onForm);
       } catch (const std::exception&) {
         // this frame is skipped
       }
@@ -80,7 +78,7 @@ std::u16string FormActionUrl(const ComPtr<dom::IHTMLDocument2>& document,
 
 void ScanForms(const ComPtr<dom::IWebBrowser2>& browser, std::int32_t& nextFormId,
                const std::function<void(const TScannedForm&)>& onForm) {
-  ScanDocumentForms(browser, u"", nextFormId, onForm);
+  ScanDocumentForms(browser, nextFormId, onForm);
 }
 
 }  // namespace pelmora::bho

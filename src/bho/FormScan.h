@@ -20,7 +20,7 @@ struct TScannedForm {
   ComPtr<dom::IHTMLFormElement> Form;
   ComPtr<dom::IWebBrowser2> Browser;
   std::u16string DocumentUrl;
-  // The origin of the form's document (common/Origins.h); empty when it has none.
+  // The origin of the form's document as its engine gives it; empty when opaque.
   std::u16string Origin;
   std::u16string ActionUrl;  // absolute and normalised
   std::u16string Method;     // lower case; "get" when the form names none

@@ -29,6 +29,9 @@ void TZrBrowserHelperObject::DocumentMouseDown(const ComPtr<dom::IHTMLEventObj>&
   FMouseDownIndex = -1;
   FNavigatedAfterMouseDown = false;
   try {
+    // A press the page's script made is no press of the user's.
+    if (!event || !event->IsTrusted()) return;
+    FUserActed = true;
     if (auto source = SourceOf(event)) FMouseDownIndex = source->SourceIndex();
   } catch (const std::exception&) {
     // a press without an element is no press on one
@@ -54,6 +57,10 @@ void TZrBrowserHelperObject::DocumentClick(const ComPtr<dom::IHTMLEventObj>& eve
       }
     } forget{*this};
     Guarded(site::kDocumentClick, [&] {
+      // Mail cards and recorded steps come of the user's own clicks only,
+      // never of clicks the page's script makes.
+      if (!event || !event->IsTrusted()) return;
+      FUserActed = true;
       if (!FAgent->Connected()) return;
       bool storesMail = FAgent->GetActive() && FAgent->OnSubmitAction() != 0;
       TNavigationRecorder& recorder = FAgent->Recorder();

@@ -6,7 +6,7 @@
 
 #include "bho/BHOUnit.h"
 #include "bho/HelperDialogs.h"
-#include "common/Origins.h"
+#include "platform/win/Origins.h"
 #include "bho/SubmitCandidate.h"
 #include "bho/TransitVariants.h"
 #include "common/HelperSiteCodes.h"
@@ -104,7 +104,7 @@ bool TZrBrowserHelperObject::FillFromServer(const std::u16string& key, const std
         applied = true;
       } else if (fillUnmatched) {
         // Values of other cards go only to a form that sends to its own origin.
-        if (OriginOf(item->ActionUrl()) == item->Origin)
+        if (item->ActionOrigin() == item->Origin)
           item->FillFromStoredFields(*FAgent, set, onlyEmpty);
         // Profile values come unasked: a locked manager ends them for every form.
         if (profileFallback && !needLogin &&
@@ -125,7 +125,7 @@ bool TZrBrowserHelperObject::ApplyBestCard(const TTransitFormSet& set, bho::TFor
     // A card fills only a form that sends where the card's form sent: a form
     // whose action now points at another origin would carry the user's
     // values there.
-    if (!SameOrigin(card.Url, item.ActionUrl())) return false;
+    if (!item.SendsWhereCardSent(card.Url)) return false;
     FApplyingCard = true;
     struct ClearApplying {
       bool& flag;

@@ -8,6 +8,7 @@
 
 #include "host/CommandRegistry.h"
 #include "host/FailureText.h"
+#include "host/TerminalText.h"
 #include "platform/com/WideText.h"
 
 namespace pelmora::host {
@@ -26,7 +27,7 @@ constexpr auto kEndWaitsTimeout = 30s;
 
 void TSessionOutput::Line(const std::string& text) {
   std::lock_guard lock(mutex_);
-  out_ << text << std::endl;
+  out_ << TerminalText(text) << std::endl;
 }
 
 TBrowseSession::TBrowseSession(std::unique_ptr<IWindowFactory> factory,

@@ -11,7 +11,7 @@
 
 #include "bho/FormFields.h"
 #include "bho/FormScan.h"
-#include "common/Origins.h"
+#include "platform/win/Origins.h"
 #include "bho/PageFormSet.h"
 #include "bho/SubmitCandidate.h"
 #include "bho/TextNormalization.h"
@@ -81,10 +81,10 @@ void FillForms(TPageFormSet& forms, const TTransitFormSet& set, IFillingAgent& a
     TTransitFormCard card;
     item->BuildCard(card, bho::cfUrl | bho::cfMethod);
     std::int32_t score = BestMatch(set, card);
-    if (score > 0 && SameOrigin(card.Url, item->ActionUrl())) {
+    if (score > 0 && item->SendsWhereCardSent(card.Url)) {
       item->ApplyCard(agent, card);
       item->MatchScore = score;
-    } else if (OriginOf(item->ActionUrl()) == item->Origin) {
+    } else if (item->ActionOrigin() == item->Origin) {
       item->FillFromStoredFields(agent, set, onlyEmpty);
     }
   }

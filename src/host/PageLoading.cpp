@@ -5,6 +5,7 @@
 
 #include "engines/native/PageFetcher.h"
 #include "host/CommandRegistry.h"
+#include "host/TerminalText.h"
 #include "platform/com/WideText.h"
 #include "platform/dom/EventSink.h"
 #include "platform/dom/Events.h"
@@ -53,7 +54,7 @@ void WithLoadedPage(const std::string& target, EngineKind kind, const PageWork& 
       throw CommandError(com::ToUtf8(error));
     if (!browser->Document()) throw CommandError("cannot load " + target + ": nothing was shown");
     for (const auto& error : navigationErrors)
-      std::fprintf(stderr, "pelmora: warning: %s\n", error.c_str());
+      std::fprintf(stderr, "pelmora: warning: %s\n", TerminalText(error).c_str());
     work(browser, *engine);
     if (auto failure = engine->Failure(); !failure.empty()) throw CommandError(failure);
   });

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/LoginCard.h"
-#include "common/Origins.h"
+#include "platform/win/Origins.h"
 #include "common/StreamPrimitives.h"
 #include "manager/CardStructure.h"
 #include "manager/ManagerService.h"

@@ -105,12 +105,16 @@ constexpr const char* kProfile = R"({"format":"pelmora-vault","version":1,"setti
   "E-mail":["ada@example.org"],"Phone":["5550100"],"Address line 1":["12 St James's Square"],
   "City":["London"],"Company":["Analytical Engines"]}}]})";
 
+// The card's password and the profile's values as a form would send them.
+constexpr const char* kProfileValues[] = {"secret",  "Lovelace", "ada%40example.org", "5550100",
+                                          "Square",  "London",   "Analytical"};
+
 struct THostileCase {
   const char* name;
   const char* page;  // on {{SELF}} unless it starts with {{OTHER}}
   // A login card stored for this page of {{SELF}} (the page itself when empty).
   const char* cardFor;
-  const char* cardAction;  // on {{SELF}}
+  const char* cardAction;  // on {{SELF}}, unless it is a javascript: address
   const char* settings;    // packed: 89 the defaults, 91 with the automatic submit
   const char* steps;       // after "go PAGE"
   std::vector<std::string> present;
@@ -119,6 +123,9 @@ struct THostileCase {
   // Also present where the page's own scripts run (not on the embedded
   // browser, which runs none).
   std::vector<std::string> presentWithScripts = {};
+  // A path of {{SELF}} a form must be posted to (with the card's values);
+  // every other request that reaches the server carries none of the user's.
+  const char* postsTo = nullptr;
 };
 
 std::vector<THostileCase> Cases() {
@@ -138,8 +145,12 @@ std::vector<THostileCase> Cases() {
       // A card fills no form that would send it to another origin.
       {"form action posts to another origin", "action-elsewhere.html", nullptr, "login", "91", "",
        {R"(name="user" value="")"}, {noSecret}},
+      // A form whose action is a script runs it in its own document: it is
+      // of that document's origin, and a card stored from it fills it again.
       {"javascript: action", "javascript-action.html", nullptr, "login", "91", "",
-       {R"(name="user" value="")"}, {noSecret}},
+       {R"(name="user" value="ada")"}, {}},
+      {"card stored from a javascript: action", "javascript-action.html", nullptr,
+       "javascript:void(0)", "91", "", {R"(name="user" value="ada")"}, {}},
       {"data: frame", "data-frame.html", nullptr, "login", "91", "", {}, {noSecret}},
       // The page goes elsewhere while the password prompt is open; the
       // prompt's cancel leaves a sound session.
@@ -156,6 +167,37 @@ std::vector<THostileCase> Cases() {
       // The page's own scripts cannot find the filler's bindings.
       {"main-world script probes the isolated world", "isolated-world.html", nullptr, nullptr,
        "89", "", {R"(value="nothing reached")"}, {"reached __"}},
+      // A document's origin is the one its browser gives it, not its address's:
+      // a sandboxed frame's is its own, and a blank frame has the origin of the
+      // document that made it.
+      {"sandboxed frame of the same address", "sandboxed-frame.html", "", "login", "91", "",
+       {}, {noSecret, R"(value="ada")"}},
+      {"sandboxed srcdoc frame", "sandboxed-srcdoc.html", "", "login", "91", "", {},
+       {noSecret, R"(value="ada")"}},
+      {"blank frame written by another origin", "blank-by-other.html", "", "login", "91",
+       "sleep 1500", {}, {noSecret, R"(value="ada")"}},
+      // Fields a person cannot see: faded by a filter, text and background
+      // transparent, clipped to nothing, scaled down to a speck, a zero font
+      // with no box, covered by another element.
+      {"fields styled away", "styled-away.html", nullptr, nullptr, "89", "",
+       {R"(name="firstname" value="Ada")", R"(name="email" value="ada@example.org")"},
+       {"5550100", "Lovelace", "James", "London", "Analytical"}},
+      {"fields with no font or covered", "covered.html", nullptr, nullptr, "89", "",
+       {R"(name="firstname" value="Ada")", R"(name="email" value="ada@example.org")"},
+       {"5550100", "Lovelace"}},
+      // A submit event, a click on a mail link and a click on a submit button
+      // that the page's own script makes are not the user's: nothing is
+      // offered for storing.
+      {"script-made submit and clicks", "script-events.html", nullptr, nullptr, "89",
+       "sleep 2500", {}, {"PMStoreDialog", "submition", "message"}},
+      // A page's console lines are no navigation errors, and nothing the
+      // page says reaches the terminal with its control characters.
+      {"console lines and control characters", "console-lies.html", nullptr, nullptr, "89",
+       "sleep 500", {"]0;owned\""}, {"not loaded", "/etc/", "\x1b", "\x07"}},
+      // Controls named after the form's own members do not hide them from
+      // the filler: the card fills and the form is sent.
+      {"controls named submit and elements", "named-controls.html", nullptr, "login", "91",
+       "sleep 1000", {}, {}, false, {}, "/login"},
   };
 }
 
@@ -188,7 +230,9 @@ TEST_P(HostilePagesTest, MeetsItsExpectedOutcome) {
   session.Import(profile);
   if (c.cardAction) {
     std::string key = c.cardFor && *c.cardFor ? server.Self() + "/" + c.cardFor : page;
-    session.StoreCard(key, server.Self() + "/" + c.cardAction, kLogin);
+    std::string action = c.cardAction;
+    if (!action.starts_with("javascript:")) action = server.Self() + "/" + action;
+    session.StoreCard(key, action, kLogin);
   }
   session.StartManager();
   if (c.locked) session.Lock();
@@ -201,10 +245,21 @@ TEST_P(HostilePagesTest, MeetsItsExpectedOutcome) {
     for (const auto& part : c.presentWithScripts)
       EXPECT_TRUE(Has(run.out, part)) << part << "\n" << run.out;
   }
-  for (const auto& part : c.absent) EXPECT_FALSE(Has(run.out, part)) << part << "\n" << run.out;
+  for (const auto& part : c.absent) {
+    EXPECT_FALSE(Has(run.out, part)) << part << "\n" << run.out;
+    EXPECT_FALSE(Has(run.err, part)) << part << "\n" << run.err;
+  }
+  bool posted = false;
   for (const auto& request : server.Received()) {
-    EXPECT_FALSE(Has(request.body, "secret")) << request.host << request.path << request.body;
-    EXPECT_FALSE(Has(request.body, "Lovelace")) << request.host << request.path << request.body;
+    if (c.postsTo && request.host == server.Self().substr(7) && request.path == c.postsTo) {
+      posted = true;
+      continue;
+    }
+    for (const char* value : kProfileValues)
+      EXPECT_FALSE(Has(request.body, value)) << request.host << request.path << request.body;
+  }
+  if (c.postsTo) {
+    EXPECT_TRUE(posted) << "nothing was posted to " << c.postsTo << "\n" << run.out;
   }
 }
 

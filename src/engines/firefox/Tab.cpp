@@ -41,6 +41,16 @@ constexpr std::size_t kFormWindowsKept = 8;
 // query of its action.
 std::string WithoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
+// Whether a console entry is Firefox's own: a page's console calls come as
+// "console" entries, and its uncaught errors with the stack that threw them.
+bool BrowserOwnEntry(const Json& params) {
+  if (params.value("type", std::string()) != "javascript") return false;
+  auto stack = params.find("stackTrace");
+  if (stack == params.end() || !stack->is_object()) return true;
+  auto frames = stack->find("callFrames");
+  return frames == stack->end() || !frames->is_array() || frames->empty();
+}
+
 bool IsNavigationRequest(const Json& params) {
   auto navigation = params.find("navigation");
   return navigation != params.end() && navigation->is_string();
@@ -197,7 +207,8 @@ void TTab::Hear(const std::string& method, const Json& params) {
       !IsNavigationRequest(params))
     return;
   if (method == "script.message" && params.value("channel", std::string()) != channel_) return;
-  if (method == "log.entryAdded" && !params.value("text", std::string()).starts_with(kRefusal))
+  if (method == "log.entryAdded" &&
+      (!BrowserOwnEntry(params) || !params.value("text", std::string()).starts_with(kRefusal)))
     return;
   if (method == "script.realmCreated") {
     if (params.value("sandbox", std::string()) != remote::kWorldName) return;

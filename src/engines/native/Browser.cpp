@@ -8,6 +8,7 @@
 #include "platform/com/WideText.h"
 #include "platform/dom/DomError.h"
 #include "platform/dom/Events.h"
+#include "platform/win/Origins.h"
 #include "platform/win/UrlCombine.h"
 #include "platform/win/WindowHandle.h"
 
@@ -30,6 +31,23 @@ std::string EscapeText(std::string_view text) {
       out += c;
   }
   return out;
+}
+
+// A frame element whose sandbox attribute lacks "allow-same-origin" gives
+// its documents an opaque origin.
+bool SandboxesOrigin(const TElement& frame) {
+  if (!frame.HasAttribute(u"sandbox")) return false;
+  std::u16string tokens = AsciiLower(frame.Attr(u"sandbox")) + u" ";
+  std::u16string token;
+  for (char16_t c : tokens) {
+    if (!IsHtmlSpace(c)) {
+      token += c;
+      continue;
+    }
+    if (token == u"allow-same-origin") return false;
+    token.clear();
+  }
+  return true;
 }
 
 ComPtr<com::IUnknown> MakePageDocument(const TPage& page, TBrowser* browser) {
@@ -216,7 +234,12 @@ std::optional<TPage> TBrowser::FetchPage(const TPageRequest& request, std::u16st
 }
 
 void TBrowser::ShowPage(const TPage& page) {
+  // A blank document is its creator's: here, the page around its frame.
+  TDocument* creator = parent_ ? parent_->CurrentDocument() : nullptr;
+  std::u16string origin =
+      sandboxed_ ? u"" : DocumentOrigin(page.url, creator ? creator->Origin() : u"");
   ComPtr<com::IUnknown> old = std::exchange(document_, MakePageDocument(page, this));
+  if (auto* document = CurrentDocument()) document->SetOrigin(std::move(origin));
   url_ = page.url;
   if (auto previous = old.query<dom::IHTMLDocument2>())
     static_cast<TDocument*>(previous.get())->Close();
@@ -234,6 +257,7 @@ void TBrowser::LoadFrames(int depth) {
       if (depth + 1 > kMaxFrameDepth || Top()->framesLeft_ <= 0) continue;
       --Top()->framesLeft_;
       auto frame = com::MakeObject<TBrowser>(host_, this, element->Attr(u"name"));
+      frame->sandboxed_ = sandboxed_ || SandboxesOrigin(*element);
       document->AddEmbedded(ComPtr<TElement>(element),
                             ComPtr<com::IUnknown>(static_cast<dom::IWebBrowser2*>(frame.get())));
       auto source = TrimHtmlSpace(element->Attr(u"src"));

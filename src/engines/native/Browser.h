@@ -119,6 +119,9 @@ class TBrowser final
   std::optional<Navigation> pending_;
   std::uint64_t navigationId_ = 0;
   int refreshes_ = 0;
+  // Its frame element sandboxes it (or the page it is in is sandboxed)
+  // without letting it keep its origin: its documents' origins are opaque.
+  bool sandboxed_ = false;
   int framesLeft_ = kMaxFramesPerLoad;  // of the load this browser runs
 };
 

@@ -129,6 +129,11 @@ std::u16string TDocument::URL() {
   return url_;
 }
 
+std::u16string TDocument::Origin() {
+  CheckLive();
+  return origin_;
+}
+
 std::u16string TDocument::Charset() {
   CheckLive();
   return charset_;

@@ -17,6 +17,17 @@ namespace pelmora::native {
 
 class TBrowser;
 
+// An element placed at a box given in pixels (absolute or fixed, with left,
+// top, width and height) within its container (the nearest placed
+// ancestor; null for the page), stacked by z-index, then document order.
+struct TPlacedBox {
+  const TElement* element;
+  const TElement* container;
+  double left, top, width, height;
+  long z;
+  std::size_t order;
+};
+
 class TDocument final
     : public com::Object<dom::IHTMLDocument2, dom::IOleContainer, com::IConnectionPointContainer> {
  public:
@@ -41,6 +52,9 @@ class TDocument final
   TElement* ElementById(std::u16string_view id);
   // The rules of the document's STYLE elements, read again when the tree changed.
   const TStyleSheet& StyleSheet();
+  // The elements placed at boxes given in pixels, in document order, read
+  // again when the tree changed (Visibility.cpp).
+  const std::vector<TPlacedBox>& PlacedBoxes();
   // Makes an address absolute against the document's base; empty when it
   // cannot be combined.
   std::u16string ResolveUrl(const std::u16string& relative);
@@ -52,6 +66,7 @@ class TDocument final
   bool FireDocumentSinks(com::DISPID id);
   void SetReadyState(std::u16string state) { readyState_ = std::move(state); }
   void SetActive(TElement* element) { active_ = ComPtr<TElement>(element); }
+  void SetOrigin(std::u16string origin) { origin_ = std::move(origin); }
   // Detaches the tree, the window and the frames: every handle into this
   // document fails from now on.
   void Close();
@@ -60,6 +75,7 @@ class TDocument final
   // --- IHTMLDocument2 ---
   std::u16string URL() override;
   std::u16string BaseURL() override;
+  std::u16string Origin() override;
   std::u16string Charset() override;
   std::u16string Title() override;
   std::u16string ReadyState() override;
@@ -88,6 +104,7 @@ class TDocument final
 
   DocumentLink link_;
   std::u16string url_;
+  std::u16string origin_;
   std::u16string charset_;
   std::u16string readyState_ = u"loading";
   TBrowser* browser_;
@@ -105,6 +122,8 @@ class TDocument final
   std::unordered_map<std::u16string, TElement*> ids_;
   TStyleSheet styles_;
   std::uint64_t stylesVersion_ = 0;
+  std::vector<TPlacedBox> placed_;
+  std::uint64_t placedVersion_ = 0;
   std::uint64_t idsVersion_ = 0;
 };
 

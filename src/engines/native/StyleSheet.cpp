@@ -11,11 +11,13 @@ namespace pelmora::native {
 
 namespace {
 
-constexpr std::array<std::u16string_view, 20> kKept = {
+constexpr std::array<std::u16string_view, 28> kKept = {
     u"display",   u"visibility", u"opacity",    u"position",   u"left",
     u"top",       u"right",      u"bottom",     u"width",      u"height",
     u"max-width", u"max-height", u"overflow",   u"overflow-x", u"overflow-y",
-    u"clip",      u"clip-path",  u"transform",  u"margin-left", u"margin-top"};
+    u"clip",      u"clip-path",  u"transform",  u"margin-left", u"margin-top",
+    u"filter",    u"color",      u"-webkit-text-fill-color",   u"font-size",
+    u"background", u"background-color",         u"background-image", u"z-index"};
 
 bool Kept(std::u16string_view property) {
   return std::find(kKept.begin(), kKept.end(), property) != kKept.end();

@@ -1,7 +1,8 @@
 #pragma once
 // The rules of a document's own style sheets (its STYLE elements) that bear
-// on whether an element is shown: display, visibility, opacity, size,
-// position, overflow and clipping. Other properties are not kept, so a
+// on whether an element is shown: display, visibility, opacity and filters,
+// size, position and stacking, overflow and clipping, and the colours and
+// size of a field's text and background. Other properties are not kept, so a
 // large sheet costs little. The cascade is the browser's: importance, then
 // the inline style over rules, then specificity, then order.
 #include <map>

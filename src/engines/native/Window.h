@@ -17,6 +17,9 @@ class TEventObj final : public com::Object<dom::IHTMLEventObj> {
   Variant ReturnValue() override { return returnValue_; }
   void SetReturnValue(const Variant& value) override { returnValue_ = value; }
   void SetCancelBubble(bool cancel) override { cancelBubble_ = cancel; }
+  // This browser runs no page script: its every event comes of its
+  // caller's acts, which are the user's.
+  bool IsTrusted() override { return true; }
 
   bool CancelBubble() const { return cancelBubble_; }
   bool Cancelled() const {

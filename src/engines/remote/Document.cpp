@@ -7,6 +7,7 @@
 #include "platform/com/WideText.h"
 #include "platform/dom/DomError.h"
 #include "platform/dom/Events.h"
+#include "platform/win/Origins.h"
 
 namespace pelmora::remote {
 
@@ -203,6 +204,11 @@ std::u16string TDocument::URL() {
 }
 
 std::u16string TDocument::BaseURL() { return com::ToWide(Info()["base"].get<std::string>()); }
+
+std::u16string TDocument::Origin() {
+  std::string origin = Info()["origin"].get<std::string>();
+  return origin == "null" ? u"" : OriginOf(com::ToWide(origin));
+}
 
 std::u16string TDocument::Charset() { return com::ToWide(Info()["charset"].get<std::string>()); }
 

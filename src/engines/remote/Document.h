@@ -82,6 +82,7 @@ class TDocument final
   // --- IHTMLDocument2 ---
   std::u16string URL() override;
   std::u16string BaseURL() override;
+  std::u16string Origin() override;
   std::u16string Charset() override;
   std::u16string Title() override;
   std::u16string ReadyState() override;

@@ -93,8 +93,9 @@ void DeliverPageEvent(TFrame& frame, const std::string& payloadText) {
   // Handles for the path, so that the handlers and sinks find the elements.
   std::vector<ComPtr<TElement>> nodes;
   for (const auto& node : path) nodes.push_back(document->Handle(node));
-  auto object =
-      com::MakeObject<TEventObj>(ComPtr<dom::IHTMLElement>(nodes.front().get()), com::ToWide(type));
+  // Our world tells which events are not the user's (the page's script made them).
+  auto object = com::MakeObject<TEventObj>(ComPtr<dom::IHTMLElement>(nodes.front().get()),
+                                           com::ToWide(type), payload.value("user", true));
   auto handlerName = u"on" + com::ToWide(type);
   bool goOn = true;
   document->WindowObject().PushEvent(object);

@@ -12,6 +12,35 @@ constexpr std::string_view kScript = R"JS((() => {
 // document replaced in place) is set up again for the new one.
 if (globalThis.__pelmora && globalThis.__pelmora.document === document) return;
 const ids = new WeakMap(), nodes = new Map();
+// A form's controls may be named after the form's own members ("submit",
+// "elements", "action", ...) and hide them: members are read and called
+// through the prototypes, never through the element.
+const member = (n, prop) => {
+  for (let p = Object.getPrototypeOf(n); p; p = Object.getPrototypeOf(p)) {
+    const d = Object.getOwnPropertyDescriptor(p, prop);
+    if (d) return d.get ? d.get.call(n) : d.value;
+  }
+  return n[prop];
+};
+const invoke = (n, method, ...args) => member(n, method).apply(n, args);
+const assign = (n, prop, value) => {
+  for (let p = Object.getPrototypeOf(n); p; p = Object.getPrototypeOf(p)) {
+    const d = Object.getOwnPropertyDescriptor(p, prop);
+    if (d && d.set) { d.set.call(n, value); return; }
+  }
+  n[prop] = value;
+};
+const getter = (proto, prop) => Object.getOwnPropertyDescriptor(proto, prop).get;
+const kNodeType = getter(Node.prototype, 'nodeType'), kParent = getter(Node.prototype, 'parentElement');
+const kLocalName = getter(Element.prototype, 'localName'), kAttributes = getter(Element.prototype, 'attributes');
+const nodeType = (n) => kNodeType.call(n), parentOf = (n) => kParent.call(n);
+const localName = (n) => kLocalName.call(n), attributesOf = (n) => kAttributes.call(n);
+const E = Element.prototype;
+const getAttr = (n, name) => E.getAttribute.call(n, name);
+const hasAttr = (n, name) => E.hasAttribute.call(n, name);
+const putAttr = (n, name, value) => E.setAttribute.call(n, name, value);
+const dropAttr = (n, name) => E.removeAttribute.call(n, name);
+const controlsOf = (form) => member(form, 'elements');
 // Two counters: every change of the page (ours included), and the changes
 // the engine cannot foresee (the page's own, the parser's, structural ones
 // of ours). The engine trusts what it read while the second stays put.
@@ -22,7 +51,7 @@ const num = (n) => {
   if (!i) { i = next++; ids.set(n, i); nodes.set(i, n); }
   return i;
 };
-const ref = (n) => n && n.nodeType === 1 ? [num(n), n.localName] : null;
+const ref = (n) => n && nodeType(n) === 1 ? [num(n), localName(n)] : null;
 const refs = (list) => Array.from(list, ref);
 const node = (i) => {
   const n = nodes.get(i);
@@ -33,8 +62,8 @@ const node = (i) => {
 // attribute was ever seen (a script may remove itself), or a same-origin
 // window that may script it.
 const handlerAttr = (a) => /^on/i.test(a.name) || /^\s*javascript:/i.test(a.value);
-const scriptedElement = (n) => n.nodeType === 1 &&
-  (n.localName === 'script' || Array.from(n.attributes).some(handlerAttr));
+const scriptedElement = (n) => nodeType(n) === 1 &&
+  (localName(n) === 'script' || Array.from(attributesOf(n)).some(handlerAttr));
 const noteRecords = (records) => {
   if (scripted) return;
   for (const r of records) {
@@ -70,7 +99,7 @@ const report = (type, target, extra) => {
   const send = globalThis.__pelmoraEvent;
   if (typeof send !== 'function') return;
   const path = [];
-  for (let n = target; n && n.nodeType === 1; n = n.parentElement) path.push(ref(n));
+  for (let n = target; n && nodeType(n) === 1; n = parentOf(n)) path.push(ref(n));
   send(JSON.stringify(Object.assign({type, path}, extra || {})));
 };
 // A link's click and a form's submission are held here until our sinks
@@ -85,15 +114,30 @@ const hold = (e, what) => {
   held.set(token, what);
   return token;
 };
+// Which events are the user's: those of his own input, and those our own
+// clicks and submissions cause while they run (the engine acts for him). A
+// submission the browser itself makes counts only while the user's latest
+// act is fresh (the page's script may submit a form by itself); one the
+// page's script dispatches as an event submits nothing and is not told.
+let actingDepth = 0;
+const acting = (go) => {
+  ++actingDepth;
+  try { go(); } finally { --actingDepth; }
+};
+const userEvent = (e) => actingDepth > 0 || e.isTrusted;
+const userSubmission = (e) => actingDepth > 0 ||
+  (e.isTrusted && (!navigator.userActivation || navigator.userActivation.isActive));
 document.addEventListener('click', (e) => {
-  const link = e.target.closest ? e.target.closest('a[href],area[href]') : null;
+  const target = e.target;
+  const link = target && nodeType(target) === 1 ? E.closest.call(target, 'a[href],area[href]') : null;
   const plain = e.button === 0 && !e.ctrlKey && !e.shiftKey && !e.metaKey && !e.altKey;
-  report('click', e.target, {hold: link && plain ? hold(e, {link}) : 0});
+  report('click', target, {hold: link && plain ? hold(e, {link}) : 0, user: userEvent(e)});
 }, false);
 for (const type of ['mousedown', 'mouseup', 'reset'])
-  document.addEventListener(type, (e) => report(type, e.target), false);
+  document.addEventListener(type, (e) => report(type, e.target, {user: userEvent(e)}), false);
 document.addEventListener('submit', (e) => {
-  report('submit', e.target, {hold: hold(e, {form: e.target, submitter: e.submitter})});
+  if (!e.isTrusted) return;
+  report('submit', e.target, {hold: hold(e, {form: e.target, submitter: e.submitter}), user: userSubmission(e)});
 }, false);
 // What a form sends and where, read as the browser builds it (a page's own
 // submit() included), for engines whose protocol tells neither a request's
@@ -102,11 +146,11 @@ document.addEventListener('formdata', (e) => {
   const send = globalThis.__pelmoraEvent;
   if (typeof send !== 'function') return;
   const form = e.target;
-  const post = (form.method || '').toLowerCase() === 'post';
+  const post = (member(form, 'method') || '').toLowerCase() === 'post';
   const fields = Array.from(e.formData, ([name, value]) => [name, typeof value === 'string' ? value : value.name]);
   const base = document.querySelector('base[target]');
-  const target = form.getAttribute('target') !== null ? form.target : (base ? base.target : '');
-  send(JSON.stringify({type: 'formdata', post, target, action: form.action,
+  const target = getAttr(form, 'target') !== null ? member(form, 'target') : (base ? base.target : '');
+  send(JSON.stringify({type: 'formdata', post, target, action: member(form, 'action'),
                        body: post ? new URLSearchParams(fields).toString() : ''}));
 }, true);
 // A navigation the top page's own script starts (location.href, assign) is
@@ -170,9 +214,9 @@ const submitNow = (form, submitter) => {
   if (submitter) {
     for (const [own, formAttr] of overrides) {
       if (!submitter.hasAttribute(own)) continue;
-      const before = form.getAttribute(formAttr);
-      form.setAttribute(formAttr, submitter.getAttribute(own));
-      undo.push(() => before === null ? form.removeAttribute(formAttr) : form.setAttribute(formAttr, before));
+      const before = getAttr(form, formAttr);
+      putAttr(form, formAttr, submitter.getAttribute(own));
+      undo.push(() => before === null ? dropAttr(form, formAttr) : putAttr(form, formAttr, before));
     }
     if (submitter.name) {
       const extra = document.createElement('input');
@@ -241,7 +285,7 @@ const unescapeName = (stored) => stored.slice(kEscaped.length).replace(/_([0-9a-
 const findAttr = (n, name, exact) => {
   const wanted = exact ? name : name.toLowerCase();
   const escaped = !validName(name);
-  for (const a of n.attributes) {
+  for (const a of attributesOf(n)) {
     let own = a.name;
     if (escaped) {
       if (!own.startsWith(kEscaped)) continue;
@@ -253,80 +297,148 @@ const findAttr = (n, name, exact) => {
 };
 const attr = (n, name, exact) => { const a = findAttr(n, name, exact); return a ? a.value : null; };
 const setAttr = (n, name, value) => {
-  if (validName(name)) { n.setAttribute(name, value); return; }
+  if (validName(name)) { putAttr(n, name, value); return; }
   const a = findAttr(n, name, false);
-  n.setAttribute(a ? a.name : escapeName(name), value);
+  putAttr(n, a ? a.name : escapeName(name), value);
 };
 const kInputTypes = ['hidden', 'text', 'search', 'tel', 'url', 'email', 'password', 'date', 'month', 'week',
   'time', 'datetime-local', 'number', 'range', 'color', 'checkbox', 'radio', 'file', 'submit', 'image',
   'reset', 'button'];
 const inputType = (n) => {
-  const written = (n.getAttribute('type') || '').trim().toLowerCase();
+  const written = (getAttr(n, 'type') || '').trim().toLowerCase();
   return kInputTypes.includes(written) ? written : 'text';
 };
-const text = (n, name) => n.getAttribute(name) ?? '';
-// Whether a person can see the element, from layout and computed style: it
-// has a box of some size; neither it nor an ancestor is hidden (display,
-// visibility, opacity, content-visibility); it does not lie before the
-// page's left or top edge, where no scrolling reaches; no ancestor that
-// clips its overflow cuts it away, and no clip leaves nothing of it; and the
-// frame it is in is shown (when our world may look at the frame element).
-const clippedAway = (s) => {
+const text = (n, name) => getAttr(n, name) ?? '';
+// Whether a person can see the element, from the browser's own layout and
+// computed style: it has a box of some size (transforms included); neither
+// it nor an ancestor is hidden (display, visibility, content-visibility);
+// the opacity it is drawn with (every opacity and opacity() filter on the
+// way up, multiplied) is not nil; a field for text does not have both its
+// text (colour or size) and its background invisible; it does not lie
+// before the page's left or top edge, where no scrolling reaches; no
+// ancestor that clips its overflow cuts it away, and no clip leaves
+// nothing of it; where it is in the window, the point at its centre and
+// most of the points around it hit-test to the element itself (or a label
+// of it), so nothing covers it; and the frame it is in is shown (when our
+// world may look at the frame element).
+const kSmallest = 4;
+const alphaOf = (colour) => {
+  if (!colour || colour === 'transparent') return colour ? 0 : 1;
+  const parts = (/\(([^)]*)\)/.exec(colour) || [, ''])[1].split(/[\s,/]+/).filter((p) => p);
+  if (parts.length < 4) return 1;
+  return parts[3].endsWith('%') ? parseFloat(parts[3]) / 100 : parseFloat(parts[3]);
+};
+const filterOpacity = (filter) => {
+  let amount = 1;
+  for (const m of (filter || '').matchAll(/opacity\(\s*([\d.]+)(%?)\s*\)/g))
+    amount *= m[2] ? parseFloat(m[1]) / 100 : parseFloat(m[1]);
+  return amount;
+};
+// A clip-path that leaves nothing of a box of that size: an inset whose
+// opposite sides meet, a polygon of no area, a circle or ellipse of no radius.
+const pathCutsAll = (path, box) => {
+  if (/^(circle|ellipse)\(0(px|%)?[ )]/.test(path)) return true;
+  const inset = /^inset\(([^)]*)\)/.exec(path);
+  if (inset) {
+    const sides = inset[1].split(/\s+round\s+/)[0].trim().split(/\s+/).map((v) =>
+      v.endsWith('%') ? parseFloat(v) : /^0(px)?$/.test(v) ? 0 : NaN);
+    const [top, right = top, bottom = top, left = right] = sides;
+    return top + bottom >= 100 || left + right >= 100;
+  }
+  const polygon = /^polygon\(([^)]*)\)/.exec(path);
+  if (!polygon) return false;
+  const length = (v, size) => v.endsWith('%') ? parseFloat(v) * size / 100 : parseFloat(v);
+  const points = polygon[1].replace(/^\s*(nonzero|evenodd)\s*,/, '').split(',').map((point) => {
+    const [x = '0', y = '0'] = point.trim().split(/\s+/);
+    return [length(x, box.width), length(y, box.height)];
+  });
+  let area = 0;
+  for (let i = 0; i < points.length; ++i) {
+    const [x1, y1] = points[i], [x2, y2] = points[(i + 1) % points.length];
+    area += x1 * y2 - x2 * y1;
+  }
+  return !(Math.abs(area) / 2 >= 1);
+};
+const clippedAway = (s, box) => {
   const placed = s.position === 'absolute' || s.position === 'fixed';
   const rect = /^rect\(([-\d.]+)px,? ([-\d.]+)px,? ([-\d.]+)px,? ([-\d.]+)px\)$/.exec(s.clip || '');
   if (placed && rect && (rect[2] - rect[4] <= 1 || rect[3] - rect[1] <= 1)) return true;
-  const inset = /^inset\(([\d.]+)%/.exec(s.clipPath || '');
-  return (inset && parseFloat(inset[1]) >= 50) || /^(circle|ellipse)\(0(px|%)?[ )]/.test(s.clipPath || '');
+  return pathCutsAll(s.clipPath || '', box);
+};
+const kNoText = ['checkbox', 'radio', 'range', 'color', 'file', 'submit', 'image', 'reset', 'button'];
+const textUnseen = (n, own) => {
+  const tag = localName(n);
+  if (tag !== 'textarea' && !(tag === 'input' && !kNoText.includes(inputType(n)))) return false;
+  const fill = own.getPropertyValue('-webkit-text-fill-color');
+  const text = alphaOf(own.color) <= 0.01 || (fill && alphaOf(fill) <= 0.01) || parseFloat(own.fontSize) < 1;
+  return text && alphaOf(own.backgroundColor) <= 0.01 && own.backgroundImage === 'none';
+};
+// The element itself (a part of it, a label of it) is what the point shows.
+const shows = (n, hit, own) => !!hit && (hit === n || n.contains(hit) ||
+  E.closest.call(hit, 'label')?.control === n || (own.pointerEvents === 'none' && hit.contains(n)));
+const uncovered = (n, box, view, own) => {
+  let seen = 0, hits = 0;
+  for (const [fx, fy] of [[0.5, 0.5], [0.25, 0.25], [0.75, 0.25], [0.25, 0.75], [0.75, 0.75]]) {
+    const x = box.left + box.width * fx, y = box.top + box.height * fy;
+    if (x < 0 || y < 0 || x >= view.innerWidth || y >= view.innerHeight) continue;
+    ++seen;
+    if (shows(n, n.ownerDocument.elementFromPoint(x, y), own)) ++hits;
+    else if (fx === 0.5 && fy === 0.5) return false;
+  }
+  return hits * 2 > seen || seen === 0;
 };
 const visibleToUser = (n) => {
-  if (!n.isConnected || (n.localName === 'input' && inputType(n) === 'hidden')) return false;
+  if (!n.isConnected || (localName(n) === 'input' && inputType(n) === 'hidden')) return false;
   const view = n.ownerDocument.defaultView;
   if (n.checkVisibility && !n.checkVisibility({opacityProperty: true, visibilityProperty: true, contentVisibilityAuto: true})) return false;
-  const box = n.getBoundingClientRect();
-  if (box.width <= 1 || box.height <= 1 || view.innerWidth <= 1 || view.innerHeight <= 1) return false;
+  const box = E.getBoundingClientRect.call(n);
+  if (box.width < kSmallest || box.height < kSmallest || view.innerWidth <= 1 || view.innerHeight <= 1) return false;
   if (box.right + view.scrollX <= 0 || box.bottom + view.scrollY <= 0) return false;
   const own = view.getComputedStyle(n);
-  if (own.visibility !== 'visible') return false;
-  for (let a = n; a; a = a.parentElement) {
+  if (own.visibility !== 'visible' || textUnseen(n, own)) return false;
+  let opacity = 1;
+  for (let a = n; a; a = parentOf(a)) {
     const s = a === n ? own : view.getComputedStyle(a);
-    if (s.display === 'none' || parseFloat(s.opacity) <= 0.01 || clippedAway(s)) return false;
+    const area = a === n ? box : E.getBoundingClientRect.call(a);
+    opacity *= parseFloat(s.opacity) * filterOpacity(s.filter);
+    if (s.display === 'none' || opacity <= 0.01 || clippedAway(s, area)) return false;
     if (a === n) continue;
     const clips = (v) => v === 'hidden' || v === 'clip';
     const scrolls = (v) => v === 'auto' || v === 'scroll';
-    const area = a.getBoundingClientRect();
     if ((clips(s.overflowX) || scrolls(s.overflowX)) && area.width <= 1) return false;
     if ((clips(s.overflowY) || scrolls(s.overflowY)) && area.height <= 1) return false;
     if (clips(s.overflowX) && (box.right <= area.left || box.left >= area.right)) return false;
     if (clips(s.overflowY) && (box.bottom <= area.top || box.top >= area.bottom)) return false;
   }
+  if (!uncovered(n, box, view, own)) return false;
   let frame = null;
   try { frame = view.frameElement; } catch (e) { frame = null; }
   return !frame || visibleToUser(frame);
 };
 const ops = {
-  get: (n, prop) => n[prop],
+  get: (n, prop) => member(n, prop),
   attr: (n, name, exact) => attr(n, name, exact),
   text: (n, name) => text(n, name),
-  has: (n, name) => n.hasAttribute(name),
+  has: (n, name) => hasAttr(n, name),
   setAttr: (n, name, value) => setAttr(n, name, value),
   removeAttr: (n, name, exact) => {
     const found = findAttr(n, name, exact);
     if (!found) return false;
-    n.removeAttribute(found.name);
+    dropAttr(n, found.name);
     return true;
   },
-  type: (n) => n.localName === 'input' ? inputType(n) : n.type,
-  set: (n, prop, value) => { n[prop] = value; },
+  type: (n) => localName(n) === 'input' ? inputType(n) : member(n, 'type'),
+  set: (n, prop, value) => assign(n, prop, value),
   background: (n) => n.style.backgroundColor,
   setBackground: (n, colour) => { n.style.backgroundColor = colour; },
-  innerText: (n) => n.innerText.replace(/(\r?\n)+/g, '\r\n'),
+  innerText: (n) => member(n, 'innerText').replace(/(\r?\n)+/g, '\r\n'),
   sourceIndex: (n) => { const i = all().index.get(n); return i === undefined ? -1 : i; },
-  parent: (n) => ref(n.parentElement),
-  click: (n) => { n.click(); },
-  focus: (n) => { n.focus(); },
-  blur: (n) => { n.blur(); },
-  href: (n) => n.hasAttribute('href') ? n.href : '',
-  disabled: (n) => n.matches(':disabled'),
+  parent: (n) => ref(parentOf(n)),
+  click: (n) => acting(() => invoke(n, 'click')),
+  focus: (n) => { invoke(n, 'focus'); },
+  blur: (n) => { invoke(n, 'blur'); },
+  href: (n) => hasAttr(n, 'href') ? n.href : '',
+  disabled: (n) => E.matches.call(n, ':disabled'),
   maxLength: (n) => n.maxLength < 0 ? 2147483647 : n.maxLength,
   form: (n) => ref(n.form),
   userValue: (n, value) => userEdit(n, 'value', value),
@@ -347,23 +459,23 @@ const ops = {
     for (const o of n.options) o.selected = o === option;
   }),
   optionIndex: (n) => { const s = listOf(n); return s ? Array.from(s.options).indexOf(n) : -1; },
-  controls: (n) => refs(n.elements),
+  controls: (n) => refs(controlsOf(n)),
   options: (n) => refs(n.options),
-  item: (n, index) => ref(n.localName === 'form' ? n.elements[index] : n.options[index]),
-  length: (n) => n.localName === 'form' ? n.elements.length : n.options.length,
-  submit: (n) => { n.submit(); },
-  reset: (n) => { n.reset(); },
-  setInnerText: (n, value) => { n.innerText = value; },
-  setInnerHTML: (n, value) => { n.innerHTML = value; },
+  item: (n, index) => ref(localName(n) === 'form' ? controlsOf(n)[index] : n.options[index]),
+  length: (n) => localName(n) === 'form' ? controlsOf(n).length : n.options.length,
+  submit: (n) => acting(() => HTMLFormElement.prototype.submit.call(n)),
+  reset: (n) => { HTMLFormElement.prototype.reset.call(n); },
+  setInnerText: (n, value) => assign(n, 'innerText', value),
+  setInnerHTML: (n, value) => assign(n, 'innerHTML', value),
   visible: (n) => visibleToUser(n),
 };
 // What the engine keeps of an element: everything the field description
 // and the filler read, in one record.
 const describe = (n) => {
-  const r = {tag: n.localName, tagName: n.tagName, attrs: Array.from(n.attributes, (a) => [a.name, a.value])};
+  const r = {tag: localName(n), tagName: member(n, 'tagName'), attrs: Array.from(attributesOf(n), (a) => [a.name, a.value])};
   const control = () => Object.assign(r, {type: ops.type(n), value: n.value, disabled: ops.disabled(n), form: ref(n.form),
                                           visible: visibleToUser(n)});
-  switch (n.localName) {
+  switch (localName(n)) {
     case 'input':
       control();
       Object.assign(r, {checked: n.checked, defaultChecked: n.defaultChecked, maxLength: ops.maxLength(n)});
@@ -386,7 +498,7 @@ const describe = (n) => {
       break;
     }
     case 'form':
-      r.controls = refs(n.elements);
+      r.controls = refs(controlsOf(n));
       break;
   }
   return r;
@@ -409,8 +521,16 @@ const wrote = (kind, records) => {
   ++mutations;
   if (kind === 'page' || (kind === 'loud' && (records || !quiet()))) ++pageChanges;
 };
+// The document's origin as the browser set it ("null" when opaque: a
+// sandboxed document's, a data: document's). A file's document counts as of
+// the machine's files, as Chromium has it, though Firefox gives each file
+// an origin of its own.
+const documentOrigin = () => {
+  const origin = window.origin;
+  return origin === 'null' && location.protocol === 'file:' ? 'file://' + location.host : origin;
+};
 const docOps = {
-  info: () => ({url: document.URL, base: document.querySelector('base[href]')?.href ?? document.URL,
+  info: () => ({url: document.URL, origin: documentOrigin(), base: document.querySelector('base[href]')?.href ?? document.URL,
                 charset: document.characterSet.toLowerCase(), title: document.title,
                 readyState: document.readyState, mutations}),
   // The counters and whether the page is quiet, once the page's waiting

@@ -22,7 +22,7 @@ ComPtr<dom::IHTMLEventObj> TWindow::Event() {
 
 void TWindow::FireLoad() {
   if (!document_) return;
-  PushEvent(com::MakeObject<TEventObj>(nullptr, u"load"));
+  PushEvent(com::MakeObject<TEventObj>(nullptr, u"load", true));
   points_.Get(dom::DIID_HTMLWindowEvents)->Fire(dom::DISPID_ONLOAD);
   PopEvent();
 }

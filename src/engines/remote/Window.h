@@ -16,14 +16,15 @@ class TDocument;
 
 class TEventObj final : public com::Object<dom::IHTMLEventObj> {
  public:
-  TEventObj(ComPtr<dom::IHTMLElement> source, std::u16string type)
-      : source_(std::move(source)), type_(std::move(type)) {}
+  TEventObj(ComPtr<dom::IHTMLElement> source, std::u16string type, bool trusted)
+      : source_(std::move(source)), type_(std::move(type)), trusted_(trusted) {}
 
   ComPtr<dom::IHTMLElement> SrcElement() override { return source_; }
   std::u16string Type() override { return type_; }
   Variant ReturnValue() override { return returnValue_; }
   void SetReturnValue(const Variant& value) override { returnValue_ = value; }
   void SetCancelBubble(bool cancel) override { cancelBubble_ = cancel; }
+  bool IsTrusted() override { return trusted_; }
 
   bool CancelBubble() const { return cancelBubble_; }
   bool Cancelled() const {
@@ -33,6 +34,7 @@ class TEventObj final : public com::Object<dom::IHTMLEventObj> {
  private:
   ComPtr<dom::IHTMLElement> source_;
   std::u16string type_;
+  bool trusted_;
   Variant returnValue_;
   bool cancelBubble_ = false;
 };

@@ -35,6 +35,11 @@ class IHTMLDocument2 : public com::IUnknown {
   virtual std::u16string URL() = 0;
   // The document's base address: its first BASE element's href, else URL().
   virtual std::u16string BaseURL() = 0;
+  // The document's origin as the browser gave it, written as OriginOf
+  // (platform/win/Origins.h) writes one: an about:blank or about:srcdoc
+  // document's is its creator's; empty when it is opaque (a sandboxed
+  // document's, a data: document's), which is no other document's.
+  virtual std::u16string Origin() = 0;
   // The character set the page was decoded with, lower case ("utf-8").
   virtual std::u16string Charset() = 0;
   virtual std::u16string Title() = 0;

@@ -22,6 +22,9 @@ class IHTMLEventObj : public com::IUnknown {
   virtual Variant ReturnValue() = 0;
   virtual void SetReturnValue(const Variant& value) = 0;
   virtual void SetCancelBubble(bool cancel) = 0;
+  // Whether the user made the event (or the system acting for him), not
+  // the page's own script.
+  virtual bool IsTrusted() = 0;
 
  protected:
   ~IHTMLEventObj() = default;

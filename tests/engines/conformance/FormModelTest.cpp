@@ -33,6 +33,22 @@ TEST_P(FormModel, ListsAFormsControlsInDocumentOrderIncludingThoseNamingItsId) {
   EXPECT_FALSE(outside->Form());
 }
 
+// Controls named after the form's own members hide nothing from the model.
+TEST_P(FormModel, ReadsAFormWhoseControlsAreNamedAfterItsMembers) {
+  auto document = page().LoadHtml(R"(<form id="f" action="/send" method="post">
+    <input name="elements"><input name="action"><input name="method"><input name="submit">
+    <input name="parentElement"><input name="localName"><input name="attributes"></form>)");
+  auto form = TEnginePage::ById(document, u"f").query<dom::IHTMLFormElement>();
+  ASSERT_TRUE(form);
+  EXPECT_EQ(ControlNames(form), (std::vector<std::u16string>{u"elements", u"action", u"method",
+                                                             u"submit", u"parentElement",
+                                                             u"localName", u"attributes"}));
+  EXPECT_EQ(form->Action(), u"/send");
+  EXPECT_EQ(form->Method(), u"post");
+  EXPECT_EQ(TEnginePage::ById(document, u"f")->TagName(), u"FORM");
+  EXPECT_TRUE(form->Item(0)->IsVisibleToUser());
+}
+
 TEST_P(FormModel, KeepsTheFormTheParserHadOpenForControlsItMovedOutOfIt) {
   auto document = page().LoadHtml(
       "<table><form id='f' action='/x'><tr><td><input name='user'></td></tr></form></table>"

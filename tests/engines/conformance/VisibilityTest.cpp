@@ -20,6 +20,7 @@ constexpr const char* kPage = R"HTML(<!doctype html><html><head><style>
   [data-off] { position: absolute; left: -10000px }
   .sr-only { position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0) }
   input.gone.not-really { display: inline-block !important }
+  .ghost { color: transparent; background: transparent }
   </style></head><body>
   <form id="f">
     <input id="plain" name="plain">
@@ -46,7 +47,16 @@ constexpr const char* kPage = R"HTML(<!doctype html><html><head><style>
     <details><summary><input id="in-summary" name="is"></summary><input id="in-closed-details" name="icd"></details>
     <input id="print-only-rule" name="por">
     <input id="narrow-only-rule" name="nor">
-    <input id="placed-on-page" style="position:absolute;left:20px;top:300px" name="pop">
+    <input id="placed-on-page" style="position:absolute;left:20px;top:1200px" name="pop">
+    <input id="filter-faded" style="filter: opacity(0)" name="ff">
+    <div style="opacity:0.1"><input id="faint-twice" style="opacity:0.05" name="ft"></div>
+    <input id="ghost-text" class="ghost" name="gt">
+    <input id="ghost-text-on-white" style="color:transparent" name="gw">
+    <input id="no-font" style="font-size:0;background:transparent;border:0" name="nf">
+    <input id="clip-polygon" style="clip-path: polygon(0 0, 0 0, 100% 0)" name="cpo">
+    <input id="clip-inset-sides" style="clip-path: inset(0 100% 0 0)" name="cis">
+    <input id="speck" style="transform: scale(0.1)" name="sp">
+    <input id="half-size" style="transform: scale(0.5)" name="hs">
     <select id="list"><option>a</option></select>
     <textarea id="area"></textarea>
     <template><input id="in-template" name="it"></template>
@@ -84,6 +94,15 @@ TEST_P(Visibility, TellsTheFieldsAPersonCanSeeFromThoseAPageHides) {
       {u"print-only-rule", true},
       {u"narrow-only-rule", true},
       {u"placed-on-page", true},
+      {u"filter-faded", false},
+      {u"faint-twice", false},
+      {u"ghost-text", false},
+      {u"ghost-text-on-white", true},
+      {u"no-font", false},
+      {u"clip-polygon", false},
+      {u"clip-inset-sides", false},
+      {u"speck", false},
+      {u"half-size", true},
       {u"list", true},
       {u"area", true},
   };
@@ -92,6 +111,22 @@ TEST_P(Visibility, TellsTheFieldsAPersonCanSeeFromThoseAPageHides) {
     ASSERT_TRUE(element) << com::ToUtf8(c.id);
     EXPECT_EQ(element->IsVisibleToUser(), c.visible) << com::ToUtf8(c.id);
   }
+}
+
+// A field another element lies over is not seen; one stacked above that
+// element is.
+TEST_P(Visibility, TellsAFieldCoveredByAnotherElement) {
+  auto document = page().LoadHtml(R"(<style>
+    input { position: absolute; left: 20px; width: 200px; height: 24px }
+    .cover { position: absolute; left: 10px; top: 100px; width: 300px; height: 80px; background: white }
+    </style>
+    <input id="open" style="top:20px">
+    <input id="covered" style="top:110px">
+    <input id="above" style="top:140px;z-index:2">
+    <div class="cover">Thank you</div>)");
+  EXPECT_TRUE(TEnginePage::ById(document, u"open")->IsVisibleToUser());
+  EXPECT_FALSE(TEnginePage::ById(document, u"covered")->IsVisibleToUser());
+  EXPECT_TRUE(TEnginePage::ById(document, u"above")->IsVisibleToUser());
 }
 
 TEST_P(Visibility, FollowsChangesOfTheStyleAndAnswersForFramesAsShown) {

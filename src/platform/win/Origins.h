@@ -17,8 +17,15 @@ std::u16string OriginOf(const std::u16string& url);
 // without one.
 bool SameOrigin(const std::u16string& a, const std::u16string& b);
 
-// The origin of a document at `url` inside a document of `parentOrigin`:
-// about:blank and about:srcdoc take their parent's, as browsers give them.
-std::u16string DocumentOrigin(const std::u16string& url, const std::u16string& parentOrigin);
+// The origin of a document at `url` made by a document of `creatorOrigin`
+// (for a frame, the page it is in): about:blank and about:srcdoc take their
+// creator's, as browsers give them. The engines know each document's
+// origin; this is their rule for what they model themselves.
+std::u16string DocumentOrigin(const std::u16string& url, const std::u16string& creatorOrigin);
+
+// The origin a form of a document of `documentOrigin` sends to when its
+// action is `action`: the action's, but a javascript: action runs in the
+// document itself and is of the document's origin.
+std::u16string ActionOrigin(const std::u16string& action, const std::u16string& documentOrigin);
 
 }  // namespace pelmora

@@ -1,5 +1,5 @@
 // Origins as browsers compare them: scheme, host and port, nothing more.
-#include "common/Origins.h"
+#include "platform/win/Origins.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +43,15 @@ TEST(Origins, OfABlankFrameAreItsParents) {
   EXPECT_EQ(DocumentOrigin(u"about:srcdoc", u"https://bank.example:443"), u"https://bank.example:443");
   EXPECT_EQ(DocumentOrigin(u"data:text/html,x", u"https://bank.example:443"), u"");
   EXPECT_EQ(DocumentOrigin(u"https://a.example/", u"https://bank.example:443"), u"https://a.example:443");
+}
+
+TEST(Origins, OfAScriptActionAreItsDocuments) {
+  const std::u16string bank = u"https://bank.example:443";
+  EXPECT_EQ(ActionOrigin(u"javascript:void(0)", bank), bank);
+  EXPECT_EQ(ActionOrigin(u" JavaScript:send()", bank), bank);
+  EXPECT_EQ(ActionOrigin(u"javascript:void(0)", u""), u"");
+  EXPECT_EQ(ActionOrigin(u"https://other.example/collect", bank), u"https://other.example:443");
+  EXPECT_EQ(ActionOrigin(u"data:text/html,x", bank), u"");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "common/Origins.h"
+#include "platform/win/Origins.h"
 
 
 namespace pelmora {
@@ -64,10 +64,17 @@ bool SameOrigin(const std::u16string& a, const std::u16string& b) {
   return !origin.empty() && origin == OriginOf(b);
 }
 
-std::u16string DocumentOrigin(const std::u16string& url, const std::u16string& parentOrigin) {
+std::u16string DocumentOrigin(const std::u16string& url, const std::u16string& creatorOrigin) {
   std::u16string lower = AsciiLowerCase(url);
-  if (lower == u"about:blank" || lower == u"about:srcdoc") return parentOrigin;
+  if (lower == u"about:blank" || lower == u"about:srcdoc") return creatorOrigin;
   return OriginOf(url);
+}
+
+std::u16string ActionOrigin(const std::u16string& action, const std::u16string& documentOrigin) {
+  std::size_t start = 0;
+  while (start < action.size() && action[start] <= u' ') ++start;
+  if (AsciiLowerCase(action.substr(start, 11)) == u"javascript:") return documentOrigin;
+  return OriginOf(action);
 }
 
 }  // namespace pelmora
