@@ -549,14 +549,20 @@ TEST_P(BrowseSessionTest, SubmittedFormsAreStoredAsTheSettingSays) {
     const char* expected;
     bool storeDialog;  // whether the store dialog was shown
     bool nativeOnly = false;
+    bool stored = true;
   } cases[] = {
       {"89", "register.html", "type 1/first_name Grace\nsubmit 1\nanswer click Button1\n",
        "dialog PMStoreDialog closed", true},
       {"153", "register.html", "type 1/first_name Grace\nsubmit 1\n", "submitting form 1", false},
       // A form posted to a file: address carries its body only on the
       // embedded browser: a real browser sends it as a plain navigation.
-      {"89", "scripted-post.html", "type 1/code 42\nsubmit 1\nanswer Yes\nanswer click Button1\n",
+      // A post the page's script makes counts after a press of the user's
+      // on the page, never by itself.
+      {"89", "scripted-post.html",
+       "click 1/code\ntype 1/code 42\nsubmit 1\nanswer Yes\nanswer click Button1\n",
        "message answered", true, true},
+      {"89", "scripted-post.html", "type 1/code 42\nsubmit 1\n", "submitting form 1", false, true,
+       false},
   };
   for (const Case& c : cases) {
     if (c.nativeOnly && GetParam() != "native") continue;
@@ -570,10 +576,13 @@ TEST_P(BrowseSessionTest, SubmittedFormsAreStoredAsTheSettingSays) {
     ASSERT_EQ(run.exitCode, 0) << c.page << run.out << run.err;
     EXPECT_TRUE(Has(run.out, c.expected)) << c.page << run.out;
     EXPECT_EQ(Has(run.out, "PMStoreDialog"), c.storeDialog) << c.page << run.out;
-    EXPECT_TRUE(Has(run.out, R"(value="Grace")") || Has(run.out, R"(value="42")")) << run.out;
+    EXPECT_EQ(Has(run.out, R"(value="Grace")") || Has(run.out, R"(value="42")"), c.stored)
+        << run.out;
     // Neither the user nor the helper named the card: the manager did, after the page's host
     // (none for a file).
-    EXPECT_EQ(session.StoredCardNames(page), std::vector<std::string>{"Record"}) << c.page;
+    EXPECT_EQ(session.StoredCardNames(page),
+              c.stored ? std::vector<std::string>{"Record"} : std::vector<std::string>{})
+        << c.page;
   }
 }
 

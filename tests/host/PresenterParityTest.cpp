@@ -52,7 +52,8 @@ TEST(PresenterParity, EveryScriptReportsTheSameOnTheConsoleAndOnTheDesktop) {
            "answer click Button1\nshow\n",
        "window 1: dialog PMStoreDialog closed: OK"},
       {"a message box answered Yes", "89",
-       "go " + postPage + "\ntype 1/code 42\nsubmit 1\nshow\nanswer Yes\nanswer click Button1\n",
+       "go " + postPage +
+           "\nclick 1/code\ntype 1/code 42\nsubmit 1\nshow\nanswer Yes\nanswer click Button1\n",
        "window 1: message answered Yes"},
       {"a band's action and a list chosen in its dialog", "121",
        "go " + registerPage +
