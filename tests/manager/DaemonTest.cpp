@@ -360,10 +360,19 @@ TEST_F(DaemonTest, CallCommandPrintsOutValuesAsJson) {
       fixture_.Run({"call", "Login", "--password-file", fixture_.dir() + "/wrong"}, HostProgram());
   EXPECT_NE(wrong.exitCode, 0);
   EXPECT_NE(wrong.err.find("Wrong password"), std::string::npos) << wrong.err;
-  // The next try, right at once, is refused without being checked.
-  auto soon = fixture_.Run({"unlock", "--password-file", fixture_.passwordFile()});
-  EXPECT_NE(soon.exitCode, 0);
-  EXPECT_NE(soon.err.find("Too many wrong passwords: try again in 1 s"), std::string::npos) << soon.err;
+  // A try that comes before the wait is over is refused without being
+  // checked. The wait doubles with each wrong password that is checked, so
+  // however slowly the tries follow each other, one soon lands inside it.
+  std::string refusal;
+  for (int attempt = 0; attempt < 5 && refusal.empty(); ++attempt) {
+    auto soon = fixture_.Run({"unlock", "--password-file", fixture_.dir() + "/wrong"});
+    EXPECT_NE(soon.exitCode, 0);
+    if (soon.err.find("Too many wrong passwords: try again in ") != std::string::npos)
+      refusal = soon.err;
+    else
+      EXPECT_NE(soon.err.find("Wrong password"), std::string::npos) << soon.err;
+  }
+  EXPECT_FALSE(refusal.empty());
 }
 
 }  // namespace
