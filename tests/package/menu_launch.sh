@@ -50,9 +50,14 @@ home=$work/menu-home
 mkdir -p "$home/run"
 chmod 700 "$home/run"
 # As the menu starts it: the user's own environment, nothing from a terminal.
+# A sanitizer build's own settings (its suppressions) still reach it.
+sanitizers=()
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  [[ -n ${!name:-} ]] && sanitizers+=("$name=${!name}")
+done
 # shellcheck disable=SC2086
 (cd "$home" && exec env -i PATH="$root/bin:/usr/bin:/bin" HOME="$home" XDG_RUNTIME_DIR="$home/run" \
-    DISPLAY="$DISPLAY" GDK_BACKEND=x11 GSK_RENDERER=cairo GDK_DEBUG=gl-disable \
+    DISPLAY="$DISPLAY" GDK_BACKEND=x11 GSK_RENDERER=cairo GDK_DEBUG=gl-disable "${sanitizers[@]}" \
     $command "file://$work/page.html" </dev/null >"$work/menu.log" 2>&1) &
 session=$!
 
