@@ -24,16 +24,16 @@ class TMemoryStream {
   }
   // Writes at the position, growing the stream as needed.
   void Write(std::span<const std::uint8_t> data) {
-    if (position_ == bytes_.size()) {
+    if (position_ <= bytes_.size() && data.size() <= bytes_.size() - position_) {
+      if (!data.empty()) std::memcpy(bytes_.data() + position_, data.data(), data.size());
+      position_ += data.size();
+    } else if (position_ == bytes_.size()) {
       bytes_.insert(bytes_.end(), data.begin(), data.end());  // appended, never zeroed first
       position_ += data.size();
-      return;
+    } else {
+      WriteInside(data);
     }
-    WriteInside(data);
   }
-  // Makes room for `size` bytes in all, so that writing up to there does
-  // not move the bytes again.
-  void Reserve(std::size_t size) { bytes_.reserve(size); }
 
   std::size_t Size() const { return bytes_.size(); }
   // Truncates or zero-extends; the position is kept within the new size.

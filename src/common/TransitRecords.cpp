@@ -78,7 +78,8 @@ bool TTransitFormCard::LoadFromStream(TMemoryStream& stream) {
 }
 
 void TTransitFormSet::SaveToStream(TMemoryStream& stream) const {
-  stream.Reserve(stream.Position() + SavedSize());
+  std::size_t end = stream.Position() + SavedSize();
+  if (stream.Size() < end) stream.SetSize(end);  // every write then lands in place
   SaveItems(stream, Cards);
 }
 

@@ -66,8 +66,8 @@ struct TTransitFormCard {
 struct TTransitFormSet {
   std::vector<TTransitFormCard> Cards;
 
-  // Card count, then the cards; an empty set is 00 00 00 00. The stream
-  // gets room for all of it before the first byte is written.
+  // Card count, then the cards; an empty set is 00 00 00 00. The stream is
+  // made long enough for all of it before the first byte is written.
   void SaveToStream(TMemoryStream& stream) const;
   std::size_t SavedSize() const;
   // Empties the set first; as the card loader otherwise.

@@ -7,8 +7,6 @@ namespace pelmora::native {
 
 namespace {
 
-constexpr std::u16string_view kInlineStyle = u"style:";
-
 std::vector<TStyleDeclaration> KeptDeclarations(const std::u16string* style) {
   return style ? ParseKeptDeclarations(*style) : std::vector<TStyleDeclaration>{};
 }
@@ -27,39 +25,38 @@ std::vector<std::pair<std::u16string, bool>> Of(const std::vector<TStyleDeclarat
 void TChangeClock::AttributeChanged(std::u16string_view name, const std::u16string* before,
                                     const std::u16string* after) {
   shape_ = ++now_;
-  std::u16string lower = AsciiLower(name);
-  if (lower == u"style") {
+  if (EqualsIgnoringAsciiCase(name, u"style")) {
     auto was = KeptDeclarations(before), is = KeptDeclarations(after);
     for (const auto* declarations : {&was, &is})
       for (const auto& declaration : *declarations)
         if (Of(was, declaration.property) != Of(is, declaration.property))
-          Mark(std::u16string(kInlineStyle) + declaration.property);
+          Mark(inlineStyles_, declaration.property);
   }
-  Mark(std::move(lower));
+  Mark(attributes_, name);
 }
 
-void TChangeClock::Mark(std::u16string key) {
-  for (auto& [marked, time] : marks_)
-    if (marked == key) {
+void TChangeClock::Mark(Marks& marks, std::u16string_view key) {
+  for (auto& [marked, time] : marks)
+    if (EqualsIgnoringAsciiCase(marked, key)) {
       time = now_;
       return;
     }
-  marks_.emplace_back(std::move(key), now_);
+  marks.emplace_back(AsciiLower(key), now_);
 }
 
-bool TChangeClock::MarkedSince(std::uint64_t time, std::u16string_view key) const {
+bool TChangeClock::MarkedSince(const Marks& marks, std::uint64_t time, std::u16string_view key) const {
   if (tree_ > time) return true;
-  for (const auto& [marked, at] : marks_)
-    if (marked == key) return at > time;
+  for (const auto& [marked, at] : marks)
+    if (EqualsIgnoringAsciiCase(marked, key)) return at > time;
   return false;
 }
 
 bool TChangeClock::AttributeChangedSince(std::uint64_t time, std::u16string_view name) const {
-  return MarkedSince(time, AsciiLower(name));
+  return MarkedSince(attributes_, time, name);
 }
 
 bool TChangeClock::InlineStyleChangedSince(std::uint64_t time, std::u16string_view property) const {
-  return MarkedSince(time, std::u16string(kInlineStyle) + std::u16string(property));
+  return MarkedSince(inlineStyles_, time, property);
 }
 
 }  // namespace pelmora::native

@@ -36,16 +36,17 @@ class TChangeClock {
   bool CheckedChangedSince(std::uint64_t time) const { return checked_ > time || tree_ > time; }
 
  private:
-  void Mark(std::u16string key);
-  bool MarkedSince(std::uint64_t time, std::u16string_view key) const;
+  // Lower-case names, each with the time it last changed.
+  using Marks = std::vector<std::pair<std::u16string, std::uint64_t>>;
+  void Mark(Marks& marks, std::u16string_view key);
+  bool MarkedSince(const Marks& marks, std::uint64_t time, std::u16string_view key) const;
 
   std::uint64_t now_ = 1;
   std::uint64_t tree_ = 1;
   std::uint64_t shape_ = 1;
   std::uint64_t checked_ = 0;
-  // Lower-case attribute names, and "style:" followed by an inline style's
-  // property, each with the time it last changed.
-  std::vector<std::pair<std::u16string, std::uint64_t>> marks_;
+  Marks attributes_;
+  Marks inlineStyles_;  // the properties of inline styles
 };
 
 }  // namespace pelmora::native
