@@ -11,6 +11,7 @@
 #include "engines/native/BrowserHost.h"
 #include "platform/dom/Dom.h"
 #include "support/GeneratedForms.h"
+#include "support/Growth.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ double LoadAndScanSeconds(const std::string& page, std::size_t& fieldCount) {
 }
 
 void BM_LoadAndScanLargeForm(benchmark::State& state) {
-  const std::string page = bench::GenerateLargeForm();
+  const int inputs = static_cast<int>(state.range(0));
+  const std::string page = bench::GenerateLargeForm(inputs);
   double parse = 0, ours = 0;
   std::size_t fields = 0;
   for (auto _ : state) {
@@ -51,11 +53,19 @@ void BM_LoadAndScanLargeForm(benchmark::State& state) {
     ours += seconds;
     state.SetIterationTime(seconds);
   }
-  if (fields != 5200 * static_cast<std::size_t>(state.iterations()))
+  if (fields != static_cast<std::size_t>(bench::LargeFormFields(inputs)) *
+                    static_cast<std::size_t>(state.iterations()))
     state.SkipWithError("the scan missed fields");
   state.counters["ratio_to_parse"] = ours / parse;
+  bench::ReportGrowth(state, "load_scan", inputs, ours);
+  bench::ReportGrowth(state, "parse", inputs, parse);
 }
-BENCHMARK(BM_LoadAndScanLargeForm)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadAndScanLargeForm)
+    ->Arg(500)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

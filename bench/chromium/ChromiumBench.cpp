@@ -42,14 +42,14 @@ void BM_ChromiumFillsAThousandFields(benchmark::State& state) {
     return std::make_unique<TDevToolsRoundTrips>(SharedChromium()->Connection(), html);
   });
 }
-BENCHMARK(BM_ChromiumFillsAThousandFields)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChromiumFillsAThousandFields)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ChromiumLoadsAndScansALargeForm(benchmark::State& state) {
   if (SkippedWithout(state, {host::EngineKind::Chromium})) return;
   MeasureLoadAndScan(state, host::EngineKind::Chromium, host::EngineKind::Native,
                      "ratio_to_native");
 }
-BENCHMARK(BM_ChromiumLoadsAndScansALargeForm)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChromiumLoadsAndScansALargeForm)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

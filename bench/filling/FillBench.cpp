@@ -1,6 +1,7 @@
 // Filling a form from its own card, as a ratio to scanning the same form
 // once. A fill that walked the form once per card field would grow with the
-// square of the form's size; one walk per fill keeps the ratio flat.
+// square of the form's size; one walk per fill keeps the ratio flat, and
+// the growth exponents of fill and scan near 1.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include "bho/FormFilling.h"
 #include "platform/win/MessageLoop.h"
 #include "support/FormPage.h"
+#include "support/Growth.h"
 #include "support/GeneratedForms.h"
 
 namespace {
@@ -43,6 +45,8 @@ void FillOwnCard(benchmark::State& state) {
     fillSeconds += std::chrono::duration<double>(filledAt - scannedAt).count();
   }
   state.counters["fill_to_scan"] = fillSeconds / scanSeconds;
+  bench::ReportGrowth(state, "fill", static_cast<double>(state.range(0)), fillSeconds);
+  bench::ReportGrowth(state, "scan", static_cast<double>(state.range(0)), scanSeconds);
 }
 
 BENCHMARK(FillOwnCard)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);

@@ -52,14 +52,14 @@ void BM_FirefoxFillsAThousandFields(benchmark::State& state) {
     return std::make_unique<TBidiRoundTrips>(SharedFirefox()->Connection(), html);
   });
 }
-BENCHMARK(BM_FirefoxFillsAThousandFields)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirefoxFillsAThousandFields)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FirefoxLoadsAndScansALargeForm(benchmark::State& state) {
   if (SkippedWithout(state, {host::EngineKind::Firefox, host::EngineKind::Chromium})) return;
   MeasureLoadAndScan(state, host::EngineKind::Firefox, host::EngineKind::Chromium,
                      "ratio_to_chromium");
 }
-BENCHMARK(BM_FirefoxLoadsAndScansALargeForm)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirefoxLoadsAndScansALargeForm)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

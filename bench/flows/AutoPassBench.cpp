@@ -4,13 +4,16 @@
 // `pelmora scan` of the same page, both run in the same loop. The manager's
 // vault holds 10,000 form cards stored for other pages and 50 for this one,
 // each of those a whole form set of the page as storing it would make.
-// Goal: ratio <= 3.
+// Goal: ratio <= 3. The same runs on a page of 20 forms too, so that the
+// pass's and the scan's growth with the page show (Growth.h).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -24,6 +27,7 @@
 #include "manager/ManagerService.h"
 #include "manager/Vault.h"
 #include "platform/com/WideText.h"
+#include "support/Growth.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 
@@ -33,7 +37,6 @@ using namespace pelmora;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr int kForms = 200;
 constexpr int kTextFields = 24;  // and one submit button: 25 fields a form
 constexpr int kOtherPageCards = 10000;
 constexpr int kThisPageCards = 50;
@@ -43,9 +46,9 @@ std::string FieldName(int form, int field) {
   return "f" + std::to_string(form) + "_field" + std::to_string(field);
 }
 
-std::string GeneratePage() {
+std::string GeneratePage(int forms) {
   std::string page = "<!DOCTYPE html><html><head><title>Many forms</title></head><body>\n";
-  for (int form = 0; form < kForms; ++form) {
+  for (int form = 0; form < forms; ++form) {
     page += "<form action='save" + std::to_string(form) + "' method='post'>";
     for (int field = 0; field < kTextFields; ++field)
       page += "<input type='text' name='" + FieldName(form, field) + "'>";
@@ -72,9 +75,9 @@ TTransitFormCard Card(const std::u16string& action, int form, int fields,
 }
 
 // The page's forms as the helper stores them: every form with its submit button.
-TTransitFormSet PageFormSet(const std::u16string& pageDir, int visit) {
+TTransitFormSet PageFormSet(const std::u16string& pageDir, int forms, int visit) {
   TTransitFormSet set;
-  for (int form = 0; form < kForms; ++form) {
+  for (int form = 0; form < forms; ++form) {
     TTransitFormCard card = Card(pageDir + u"/save" + com::ToWide(std::to_string(form)), form,
                                  kTextFields, "visit" + std::to_string(visit) + "_");
     TTransitField send;
@@ -97,7 +100,7 @@ void Save(manager::TManagerService& service, const std::u16string& key, const st
 }
 
 void MakeVault(const std::string& path, const std::u16string& pageKey,
-               const std::u16string& pageDir) {
+               const std::u16string& pageDir, int forms) {
   auto vault = manager::TVault::Create(path, kPassword, manager::KdfCost::Minimum());
   auto service =
       com::MakeObject<manager::TManagerService>(*vault, manager::DefaultDataDir(), nullptr);
@@ -110,7 +113,7 @@ void MakeVault(const std::string& path, const std::u16string& pageKey,
   }
   for (int visit = 0; visit < kThisPageCards; ++visit)
     Save(*service, pageKey, com::ToWide("Visit " + std::to_string(visit)),
-         PageFormSet(pageDir, visit));
+         PageFormSet(pageDir, forms, visit));
 }
 
 // Runs a program with its output in `output`; answers its exit status.
@@ -127,12 +130,12 @@ std::string Slurp(const fs::path& file) {
 
 class TBenchSetup {
  public:
-  TBenchSetup() {
+  explicit TBenchSetup(int forms) : forms_(forms) {
     page_ = (dir_ / "page.html").string();
-    std::ofstream(page_) << GeneratePage();
+    std::ofstream(page_) << GeneratePage(forms);
     std::u16string url = native::FileUrlFromPath(page_);
     std::u16string pageKey = bho::StripWwwPrefix(bho::NormalizeUrl(url));
-    MakeVault((dir_ / "vault.db").string(), pageKey, url.substr(0, url.rfind(u'/')));
+    MakeVault((dir_ / "vault.db").string(), pageKey, url.substr(0, url.rfind(u'/')), forms);
     std::ofstream(dir_ / "password") << kPassword << "\n";
     fs::permissions(dir_ / "password", fs::perms::owner_read | fs::perms::owner_write);
     registry_ = (dir_ / "registry").string();
@@ -164,7 +167,7 @@ class TBenchSetup {
   bool PassFills() {
     Browse("check.script");
     std::string out = Slurp(Log());
-    return out.find("name=\"" + FieldName(kForms - 1, kTextFields - 1) + "\" value=\"visit") !=
+    return out.find("name=\"" + FieldName(forms_ - 1, kTextFields - 1) + "\" value=\"visit") !=
            std::string::npos;
   }
 
@@ -183,6 +186,7 @@ class TBenchSetup {
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
 
+  int forms_;
   test::TempDir tempDir_;
   fs::path dir_ = tempDir_.path();
   std::string page_, registry_, socket_;
@@ -190,7 +194,12 @@ class TBenchSetup {
 };
 
 void BM_AutomaticPassToScan(benchmark::State& state) {
-  TBenchSetup setup;
+  int forms = static_cast<int>(state.range(0));
+  // One vault and manager per page size, kept for the repetitions.
+  static std::map<int, std::unique_ptr<TBenchSetup>> setups;
+  auto& made = setups[forms];
+  if (!made) made = std::make_unique<TBenchSetup>(forms);
+  TBenchSetup& setup = *made;
   if (!setup.PassFills()) {
     state.SkipWithError("the automatic pass did not fill the page");
     return;
@@ -201,9 +210,11 @@ void BM_AutomaticPassToScan(benchmark::State& state) {
     pass += setup.PassSeconds();
   }
   state.counters["ratio_to_scan"] = pass / scan;
+  bench::ReportGrowth(state, "pass", forms, pass);
+  bench::ReportGrowth(state, "scan", forms, scan);
 }
 
-BENCHMARK(BM_AutomaticPassToScan)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AutomaticPassToScan)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

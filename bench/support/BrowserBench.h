@@ -1,8 +1,9 @@
 #pragma once
 // What the benchmarks of the real-browser engines share: one running
 // Chromium and one Firefox per program, the engine of a kind, filling a form
-// of 1,000 fields against one protocol round trip per field, and loading
-// plus scanning a large page.
+// (of 100 and of 1,000 fields) against one protocol round trip per field,
+// and loading plus scanning a large page (of 500 and of 5,000 inputs), each
+// with its growth exponent (Growth.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,12 +21,11 @@
 #include "platform/dom/Dom.h"
 #include "support/FormPage.h"
 #include "support/GeneratedForms.h"
+#include "support/Growth.h"
 
 namespace pelmora::bench {
 
 using Clock = std::chrono::steady_clock;
-
-inline constexpr int kFillFields = 1000;
 
 inline double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -69,12 +69,13 @@ class IRoundTrips {
   virtual double SetEveryField(int fields) = 0;
 };
 
-// Fills the generated form of 1,000 fields from its own card through the
-// filling engine, and reports the time against the round trips'.
+// Fills the generated form of state.range(0) fields from its own card
+// through the filling engine, and reports the time against the round trips'.
 inline void MeasureFill(benchmark::State& state, host::EngineKind kind,
                         const std::function<std::unique_ptr<IRoundTrips>(const std::string&)>&
                             makeRoundTrips) {
-  const std::string html = GenerateFillForm(kFillFields);
+  const int fields = static_cast<int>(state.range(0));
+  const std::string html = GenerateFillForm(fields);
   win::TMessageLoop loop;
   auto engine = host::MakeBrowserEngine(kind, loop, EngineOptions(kind));
   auto page = LoadFormPage(*engine, html);
@@ -94,10 +95,11 @@ inline void MeasureFill(benchmark::State& state, host::EngineKind kind,
     if (!result.Complete) state.SkipWithError("the form was not filled completely");
     state.SetIterationTime(seconds);
     fillSeconds += seconds;
-    tripSeconds += roundTrips->SetEveryField(kFillFields);
+    tripSeconds += roundTrips->SetEveryField(fields);
   }
   state.counters["fields"] = static_cast<double>(card.Fields.size());
   state.counters["ratio_to_round_trips"] = fillSeconds / tripSeconds;
+  ReportGrowth(state, "fill", fields, fillSeconds);
 }
 
 // Loads the page in a new browser of the engine and reads every field of
@@ -121,11 +123,12 @@ inline double LoadAndScanSeconds(host::EngineKind kind, const std::string& page,
   return SecondsSince(start);
 }
 
-// Load plus scan of the large generated page on the engine, as a ratio to
-// the baseline engine measured in the same run.
+// Load plus scan of the large generated page of state.range(0) inputs on
+// the engine, as a ratio to the baseline engine measured in the same run.
 inline void MeasureLoadAndScan(benchmark::State& state, host::EngineKind kind,
                                host::EngineKind baseline, const char* counter) {
-  const std::string page = GenerateLargeForm();
+  const int inputs = static_cast<int>(state.range(0));
+  const std::string page = GenerateLargeForm(inputs);
   double measured = 0, base = 0;
   std::size_t measuredFields = 0, baseFields = 0;
   for (auto _ : state) {
@@ -136,6 +139,7 @@ inline void MeasureLoadAndScan(benchmark::State& state, host::EngineKind kind,
   }
   if (measuredFields != baseFields) state.SkipWithError("the engines scanned different fields");
   state.counters[counter] = measured / base;
+  ReportGrowth(state, "load_scan", inputs, measured);
 }
 
 }  // namespace pelmora::bench

@@ -48,16 +48,20 @@ inline std::string GenerateFillForm(int fields) {
   return html + "<input type=submit value=Send></form></body></html>";
 }
 
-// One form of 5,000 inputs and 200 lists of 50 options each.
-inline std::string GenerateLargeForm() {
+// The fields of GenerateLargeForm(inputs): the inputs and the lists.
+inline int LargeFormFields(int inputs) { return inputs + inputs / 25; }
+
+// One form of `inputs` inputs (5,000 in the figures the docs give) and a
+// list of 50 options for every 25 of them.
+inline std::string GenerateLargeForm(int inputs) {
   std::string page =
       "<!DOCTYPE html><html><head><title>Large form</title></head><body><form action='save' "
       "method='post'>";
-  for (int i = 0; i < 5000; ++i)
+  for (int i = 0; i < inputs; ++i)
     page += "<label>Field " + std::to_string(i) + "</label><input type='" +
             (i % 10 == 0 ? "hidden" : "text") + "' name='field" + std::to_string(i) +
             "' value='value " + std::to_string(i) + "'>\n";
-  for (int list = 0; list < 200; ++list) {
+  for (int list = 0; list < inputs / 25; ++list) {
     page += "<select name='list" + std::to_string(list) + "'>";
     for (int option = 0; option < 50; ++option)
       page += "<option value='" + std::to_string(option) + "'" + (option == 7 ? " selected" : "") +

@@ -1,6 +1,8 @@
 // Speed of the transit records and the lexicon, each figure a ratio against
 // a plain baseline timed in the same iterations (counter "ratio": how many
-// times the baseline's time the real work takes).
+// times the baseline's time the real work takes). Saving, loading and
+// matching run over sets of 1,000 and 10,000 cards and report how their
+// time grows with the set (Growth.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,18 +11,19 @@
 
 #include "common/Lexicon.h"
 #include "common/TransitMatch.h"
+#include "support/Growth.h"
 
 namespace {
 
 using namespace pelmora;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kCards = 10000;
 constexpr std::size_t kFieldsPerCard = 20;
 
-// Times subject() and baseline() in every iteration and reports their ratio.
+// Times subject() and baseline() in every iteration and reports their
+// ratio; answers the subject's time in seconds.
 template <class Subject, class Baseline>
-void MeasureRatio(benchmark::State& state, Subject&& subject, Baseline&& baseline) {
+double MeasureRatio(benchmark::State& state, Subject&& subject, Baseline&& baseline) {
   Clock::duration subjectTime{}, baselineTime{};
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -32,6 +35,7 @@ void MeasureRatio(benchmark::State& state, Subject&& subject, Baseline&& baselin
     baselineTime += t2 - t1;
   }
   state.counters["ratio"] = static_cast<double>(subjectTime.count()) / static_cast<double>(std::max<Clock::rep>(baselineTime.count(), 1));
+  return std::chrono::duration<double>(subjectTime).count();
 }
 
 std::u16string Numbered(const char16_t* prefix, std::size_t n) {
@@ -54,18 +58,18 @@ TTransitFormCard MakeCard(std::size_t index) {
   return card;
 }
 
-TTransitFormSet MakeSet() {
+TTransitFormSet MakeSet(std::size_t cards) {
   TTransitFormSet set;
-  for (std::size_t i = 0; i < kCards; ++i) set.Cards.push_back(MakeCard(i));
+  for (std::size_t i = 0; i < cards; ++i) set.Cards.push_back(MakeCard(i));
   return set;
 }
 
 void BM_FormSetSaveLoad(benchmark::State& state) {
-  TTransitFormSet set = MakeSet();
+  TTransitFormSet set = MakeSet(static_cast<std::size_t>(state.range(0)));
   TMemoryStream probe;
   set.SaveToStream(probe);
   std::vector<std::uint8_t> copy(probe.Size());
-  MeasureRatio(
+  double seconds = MeasureRatio(
       state,
       [&] {
         TMemoryStream stream;
@@ -80,28 +84,30 @@ void BM_FormSetSaveLoad(benchmark::State& state) {
         benchmark::ClobberMemory();
       });
   state.counters["bytes"] = static_cast<double>(probe.Size());
+  bench::ReportGrowth(state, "save_load", static_cast<double>(state.range(0)), seconds);
 }
 // Several iterations, so one slow memcpy does not decide the ratio.
-BENCHMARK(BM_FormSetSaveLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FormSetSaveLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The same field arrays compared by a plain loop: tag, type and name of every field.
+// The same field arrays compared by a plain loop: position, tag, type and
+// name of every field, as BestMatch pairs them. (Values differ from card to
+// card: a loop that compared them too would stop at the first field of
+// every card, and time one field against BestMatch's twenty.)
 bool PlainSameFields(const TTransitFormCard& a, const TTransitFormCard& b) {
   if (a.Method != b.Method || a.Fields.size() != b.Fields.size()) return false;
   for (std::size_t i = 0; i < a.Fields.size(); ++i) {
     const auto& x = a.Fields[i];
     const auto& y = b.Fields[i];
-    if (x.Position != y.Position || x.Tag != y.Tag || x.FieldType != y.FieldType || x.Name != y.Name ||
-        x.Value != y.Value) {
+    if (x.Position != y.Position || x.Tag != y.Tag || x.FieldType != y.FieldType || x.Name != y.Name)
       return false;
-    }
   }
   return true;
 }
 
 void BM_BestMatch(benchmark::State& state) {
-  TTransitFormSet set = MakeSet();
+  TTransitFormSet set = MakeSet(static_cast<std::size_t>(state.range(0)));
   const TTransitFormCard page = set.Cards.back();
-  MeasureRatio(
+  double seconds = MeasureRatio(
       state,
       [&] {
         TTransitFormCard target = page;
@@ -114,8 +120,9 @@ void BM_BestMatch(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(found);
       });
+  bench::ReportGrowth(state, "best_match", static_cast<double>(state.range(0)), seconds);
 }
-BENCHMARK(BM_BestMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BestMatch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 const std::u16string kPhrase = u"  The Plug-In's AND Add-Ons of Rock-and-Roll, Limited Edition ";
 

@@ -22,7 +22,8 @@ bool Positioned(const TTransitField& field) { return field.Position >= 0; }
 // The next positioned field from `at` on, or the end.
 std::vector<TTransitField>::const_iterator NextPositioned(
     std::vector<TTransitField>::const_iterator at, std::vector<TTransitField>::const_iterator end) {
-  return std::find_if(at, end, Positioned);
+  while (at != end && !Positioned(*at)) ++at;
+  return at;
 }
 
 // The score of two cards of the same method, from their fields. Cards are
@@ -83,7 +84,7 @@ bool SameField(const TTransitField& a, const TTransitField& b, bool comparePosit
     if (a.Tag != b.Tag || a.FieldType != b.FieldType || a.Name != b.Name) return false;
     // Submit buttons and hidden inputs are told apart by what they carry.
     if (a.Tag == u"input" && (a.FieldType == u"submit" || a.FieldType == u"hidden")) {
-      return LocaleEquals(a.Value, b.Value);
+      return a.Value == b.Value || LocaleEquals(a.Value, b.Value);
     }
     return true;
   });

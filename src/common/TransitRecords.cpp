@@ -1,5 +1,7 @@
 #include "common/TransitRecords.h"
 
+#include <initializer_list>
+
 #include "common/CountedItems.h"
 
 namespace pelmora {
@@ -9,13 +11,27 @@ namespace {
 // An item that arrives only in part is kept as it was read.
 template <class Item>
 bool LoadItems(TMemoryStream& stream, std::vector<Item>& items) {
-  return ReadCountedItems(stream, [&] { return items.emplace_back().LoadFromStream(stream); });
+  return ReadCountedList(stream, items, Item::kSmallestSaved,
+                         [&](Item& item) { return item.LoadFromStream(stream); });
 }
 
 template <class Item>
 void SaveItems(TMemoryStream& stream, const std::vector<Item>& items) {
   WriteInt32(stream, static_cast<std::int32_t>(items.size()));
   for (const auto& item : items) item.SaveToStream(stream);
+}
+
+template <class Item>
+std::size_t ItemsSavedSize(const std::vector<Item>& items) {
+  std::size_t size = 4;
+  for (const auto& item : items) size += item.SavedSize();
+  return size;
+}
+
+std::size_t WideStringsSavedSize(std::initializer_list<const std::u16string*> texts) {
+  std::size_t size = 0;
+  for (const auto* text : texts) size += 4 + 2 * text->size();
+  return size;
 }
 
 }  // namespace
@@ -25,6 +41,11 @@ void TTransitField::SaveToStream(TMemoryStream& stream) const {
   for (const auto* text : {&Name, &Tag, &FieldType, &ProfileField, &Value}) WriteWideString(stream, *text);
   WriteInt32(stream, ValueKind);
   WriteWideString(stream, Alternatives);
+}
+
+std::size_t TTransitField::SavedSize() const {
+  return 4 + WideStringsSavedSize({&Name, &Tag, &FieldType, &ProfileField, &Value}) + 4 +
+         WideStringsSavedSize({&Alternatives});
 }
 
 bool TTransitField::LoadFromStream(TMemoryStream& stream) {
@@ -43,6 +64,10 @@ void TTransitFormCard::SaveToStream(TMemoryStream& stream) const {
   SaveItems(stream, Fields);
 }
 
+std::size_t TTransitFormCard::SavedSize() const {
+  return WideStringsSavedSize({&Url, &Method, &Charset, &Html}) + 1 + 4 + 16 + ItemsSavedSize(Fields);
+}
+
 bool TTransitFormCard::LoadFromStream(TMemoryStream& stream) {
   Fields.clear();
   for (auto* text : {&Url, &Method, &Charset, &Html}) {
@@ -52,7 +77,13 @@ bool TTransitFormCard::LoadFromStream(TMemoryStream& stream) {
          LoadItems(stream, Fields);
 }
 
-void TTransitFormSet::SaveToStream(TMemoryStream& stream) const { SaveItems(stream, Cards); }
+void TTransitFormSet::SaveToStream(TMemoryStream& stream) const {
+  std::size_t end = stream.Position() + SavedSize();
+  if (stream.Size() < end) stream.SetSize(end);  // every write then lands in place
+  SaveItems(stream, Cards);
+}
+
+std::size_t TTransitFormSet::SavedSize() const { return ItemsSavedSize(Cards); }
 
 bool TTransitFormSet::LoadFromStream(TMemoryStream& stream) {
   Cards.clear();

@@ -3,6 +3,7 @@
 // manager: a field, a card (one form or one clicked element) and a set of
 // cards. They are plain values: copies are deep, a set owns its cards and a
 // card its fields. Save and load use the manager's exact byte layouts.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,7 +29,10 @@ struct TTransitField {
   std::u16string Alternatives;  // comma text
 
   // Position, five strings, ValueKind, Alternatives: 32 bytes with defaults.
+  static constexpr std::size_t kSmallestSaved = 32;
   void SaveToStream(TMemoryStream& stream) const;
+  // The number of bytes SaveToStream writes.
+  std::size_t SavedSize() const;
   // Values that cannot be read keep what they had; never reads past the end.
   // Answers whether every value arrived whole.
   bool LoadFromStream(TMemoryStream& stream);
@@ -48,7 +52,9 @@ struct TTransitFormCard {
 
   // Four strings, Active, ClickedField, SysId, field count, the fields:
   // 41 bytes for a default card without fields.
+  static constexpr std::size_t kSmallestSaved = 41;
   void SaveToStream(TMemoryStream& stream) const;
+  std::size_t SavedSize() const;
   // Empties Fields first. A field count that cannot be read counts as 0, and
   // no field is made once the stream has run out. Answers whether the whole
   // card arrived.
@@ -60,8 +66,10 @@ struct TTransitFormCard {
 struct TTransitFormSet {
   std::vector<TTransitFormCard> Cards;
 
-  // Card count, then the cards; an empty set is 00 00 00 00.
+  // Card count, then the cards; an empty set is 00 00 00 00. The stream is
+  // made long enough for all of it before the first byte is written.
   void SaveToStream(TMemoryStream& stream) const;
+  std::size_t SavedSize() const;
   // Empties the set first; as the card loader otherwise.
   bool LoadFromStream(TMemoryStream& stream);
 

@@ -45,21 +45,17 @@ void TDocument::CheckLive() const {
 
 void TDocument::SetRoot(ComPtr<TElement> root) {
   root_ = std::move(root);
-  NoteChange(true);
-}
-
-void TDocument::NoteChange(bool treeChanged) {
-  ++mutations_;
-  if (treeChanged) ++treeVersion_;
+  changes_.TreeChanged();
 }
 
 const std::vector<TElement*>& TDocument::AllElements() {
-  if (allVersion_ == treeVersion_) return all_;
+  if (!changes_.TreeChangedSince(allVersion_)) return all_;
   all_.clear();
+  allVersion_ = changes_.Now();
   if (root_) {
     std::vector<std::pair<TElement*, std::size_t>> stack{{root_.get(), 0}};
     root_->SourceIndexCache = 0;
-    root_->SourceIndexVersion = treeVersion_;
+    root_->SourceIndexVersion = allVersion_;
     all_.push_back(root_.get());
     while (!stack.empty()) {
       auto& [element, next] = stack.back();
@@ -71,21 +67,20 @@ const std::vector<TElement*>& TDocument::AllElements() {
       }
       TElement* child = children[next++].element.get();
       child->SourceIndexCache = static_cast<std::int32_t>(all_.size());
-      child->SourceIndexVersion = treeVersion_;
+      child->SourceIndexVersion = allVersion_;
       all_.push_back(child);
       stack.push_back({child, 0});
     }
   }
-  allVersion_ = treeVersion_;
   return all_;
 }
 
 TElement* TDocument::ElementById(std::u16string_view id) {
-  if (idsVersion_ != treeVersion_) {
+  if (changes_.AttributeChangedSince(idsVersion_, u"id")) {
     ids_.clear();
     for (TElement* element : AllElements())
       if (const auto* value = element->FindAttribute(u"id")) ids_.emplace(*value, element);
-    idsVersion_ = treeVersion_;
+    idsVersion_ = changes_.Now();
   }
   auto it = ids_.find(std::u16string(id));
   return it == ids_.end() ? nullptr : it->second;
@@ -93,7 +88,7 @@ TElement* TDocument::ElementById(std::u16string_view id) {
 
 std::u16string TDocument::BaseURL() {
   CheckLive();
-  if (baseVersion_ == treeVersion_) return base_;
+  if (!changes_.AttributeChangedSince(baseVersion_, u"href")) return base_;
   base_ = url_;
   for (TElement* element : AllElements()) {
     if (const auto* href = element->Is(u"base") ? element->FindAttribute(u"href") : nullptr) {
@@ -101,7 +96,7 @@ std::u16string TDocument::BaseURL() {
       break;
     }
   }
-  baseVersion_ = treeVersion_;
+  baseVersion_ = changes_.Now();
   return base_;
 }
 
@@ -209,7 +204,7 @@ ComPtr<IHTMLElement> TDocument::CreateElement(const std::u16string& tagName) {
 
 std::uint64_t TDocument::MutationCount() {
   CheckLive();
-  return mutations_;
+  return changes_.Now();
 }
 
 std::vector<ComPtr<com::IUnknown>> TDocument::EnumObjects() {

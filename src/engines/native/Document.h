@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engines/native/ChangeClock.h"
 #include "engines/native/Element.h"
 #include "engines/native/StyleSheet.h"
 #include "engines/native/Window.h"
@@ -44,16 +45,21 @@ class TDocument final
   void SetRoot(ComPtr<TElement> root);
   TBrowser* Browser() const { return browser_; }
   TWindow& WindowObject() { return *window_; }
+  // Every change of the document is told here (ChangeClock.h).
+  TChangeClock& Changes() { return changes_; }
+  const TChangeClock& Changes() const { return changes_; }
   // Grows with every change of the tree or of an attribute.
-  std::uint64_t TreeVersion() const { return treeVersion_; }
-  void NoteChange(bool treeChanged);
-  // Every element in document order, each with its SourceIndexCache set.
+  std::uint64_t TreeVersion() const { return changes_.LastShapeChange(); }
+  // Every element in document order, each with its SourceIndexCache set and
+  // its SourceIndexVersion at ElementsVersion().
   const std::vector<TElement*>& AllElements();
+  std::uint64_t ElementsVersion() const { return allVersion_; }
   TElement* ElementById(std::u16string_view id);
-  // The rules of the document's STYLE elements, read again when the tree changed.
+  // The rules of the document's STYLE elements, read again when the tree
+  // or a type or media attribute changed.
   const TStyleSheet& StyleSheet();
   // The elements placed at boxes given in pixels, in document order, read
-  // again when the tree changed (Visibility.cpp).
+  // again only when a change bears on them (Visibility.cpp).
   const std::vector<TPlacedBox>& PlacedBoxes();
   // Makes an address absolute against the document's base; empty when it
   // cannot be combined.
@@ -113,8 +119,7 @@ class TDocument final
   ComPtr<TElement> active_;
   std::vector<Embedded> embedded_;
   com::TConnectionPoints points_;
-  std::uint64_t treeVersion_ = 1;
-  std::uint64_t mutations_ = 1;
+  TChangeClock changes_;
   std::vector<TElement*> all_;
   std::uint64_t allVersion_ = 0;
   std::u16string base_;
@@ -123,6 +128,8 @@ class TDocument final
   TStyleSheet styles_;
   std::uint64_t stylesVersion_ = 0;
   std::vector<TPlacedBox> placed_;
+  // What besides the tree decides which style rules place elements.
+  TSelectorInputs placedInputs_;
   std::uint64_t placedVersion_ = 0;
   std::uint64_t idsVersion_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "engines/native/Element.h"
 
+#include <utility>
+
 #include "engines/native/Document.h"
 #include "engines/native/ElementStyle.h"
 #include "engines/native/HtmlSerializer.h"
@@ -23,8 +25,6 @@ TDocument& TElement::LiveDocument() const {
   if (!document_->document) dom::ThrowDomError(dom::kElementGone, "the element's page is gone");
   return *document_->document;
 }
-
-void TElement::Changed(bool treeChanged) { LiveDocument().NoteChange(treeChanged); }
 
 bool TElement::Answers(const IID& iid) const {
   if (iid == com::IUnknown::kIID || iid == IHTMLElement::kIID ||
@@ -101,15 +101,16 @@ void TElement::RemoveChildren() {
 }
 
 void TElement::SetAttr(std::u16string_view name, const std::u16string& value) {
+  TChangeClock& changes = LiveDocument().Changes();
   for (auto& attribute : attributes_) {
     if (EqualsIgnoringAsciiCase(attribute.name, name)) {
-      attribute.value = value;
-      Changed(true);
+      std::u16string before = std::exchange(attribute.value, value);
+      changes.AttributeChanged(name, &before, &attribute.value);
       return;
     }
   }
   attributes_.push_back(TAttribute{std::u16string(name), value});
-  Changed(true);
+  changes.AttributeChanged(name, nullptr, &attributes_.back().value);
 }
 
 std::u16string TElement::ResolvedAttr(std::u16string_view name) const {
@@ -153,12 +154,13 @@ void TElement::SetAttribute(const std::u16string& name, const Variant& value, st
 }
 
 bool TElement::RemoveAttribute(const std::u16string& name, std::int32_t flags) {
-  LiveDocument();
+  TChangeClock& changes = LiveDocument().Changes();
   for (auto it = attributes_.begin(); it != attributes_.end(); ++it) {
     bool same = (flags & 1) ? it->name == name : EqualsIgnoringAsciiCase(it->name, name);
     if (same) {
+      TAttribute removed = std::move(*it);
       attributes_.erase(it);
-      Changed(true);
+      changes.AttributeChanged(removed.name, &removed.value, nullptr);
       return true;
     }
   }
@@ -179,11 +181,11 @@ void TElement::SetTitle(const std::u16string& title) { SetAttr(u"title", title);
 std::u16string TElement::InnerText() { return LiveDocument(), RenderedText(*this); }
 
 void TElement::SetInnerText(const std::u16string& text) {
-  LiveDocument();
+  TDocument& document = LiveDocument();
   RemoveChildren();
   if (!text.empty()) AppendText(text);
   if (Is(u"textarea") && !value_) ResetControlState();
-  Changed(true);
+  document.Changes().TreeChanged();
 }
 
 std::u16string TElement::InnerHTML() { return LiveDocument(), SerializeChildren(*this); }
@@ -192,9 +194,9 @@ void TElement::SetInnerHTML(const std::u16string& html) {
   TDocument& document = LiveDocument();
   RemoveChildren();
   ParseFragmentInto(document, *this, html);
-  document.NoteChange(true);  // the new content is not in any cache yet
+  document.Changes().TreeChanged();  // the new content is not in any cache yet
   ResetControlState();
-  Changed(true);
+  document.Changes().TreeChanged();
 }
 
 std::u16string TElement::OuterHTML() { return LiveDocument(), SerializeElement(*this); }
@@ -202,7 +204,7 @@ std::u16string TElement::OuterHTML() { return LiveDocument(), SerializeElement(*
 std::int32_t TElement::SourceIndex() {
   TDocument& document = LiveDocument();
   document.AllElements();
-  return SourceIndexVersion == document.TreeVersion() ? SourceIndexCache : -1;
+  return SourceIndexVersion == document.ElementsVersion() ? SourceIndexCache : -1;
 }
 
 ComPtr<IHTMLElement> TElement::ParentElement() {

@@ -214,7 +214,6 @@ class TElement final
 
  private:
   bool Answers(const IID& iid) const;
-  void Changed(bool treeChanged);
   void SetAttr(std::u16string_view name, const std::u16string& value);
   // Runs the browser's action for a click that was not cancelled.
   void DefaultClickAction();

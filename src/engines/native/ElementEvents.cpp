@@ -74,7 +74,7 @@ void TElement::Click() {
     for (TElement* element : document.AllElements())
       if (element->checked_) checkedBefore.push_back(element);
     SetCheckedState(InputType() == u"radio" ? true : !checked_);
-    document.NoteChange(false);
+    document.Changes().CheckedChanged();
   }
   bool wasChecked =
       std::find(checkedBefore.begin(), checkedBefore.end(), this) != checkedBefore.end();
@@ -84,7 +84,7 @@ void TElement::Click() {
     if (!goOn) {
       SetCheckedState(false);
       for (TElement* element : checkedBefore) element->checked_ = true;
-      document.NoteChange(false);
+      document.Changes().CheckedChanged();
       return;
     }
     if (wasChecked != checked_) {
@@ -131,7 +131,7 @@ void TElement::Reset() {
     if (control->Is(u"input")) control->checked_ = control->HasAttribute(u"checked");
     if (control->Is(u"select")) control->ResetSelection();
   }
-  document.NoteChange(false);
+  document.Changes().CheckedChanged();
 }
 
 }  // namespace pelmora::native

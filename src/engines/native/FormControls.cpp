@@ -86,20 +86,27 @@ TElement* TElement::FormOwner() const {
   TDocument* document = OwnerDocument();
   if (!parserForm_ || !document || parserForm_->OwnerDocument() != document) return nullptr;
   document->AllElements();
-  return parserForm_->SourceIndexVersion == document->TreeVersion() ? parserForm_.get() : nullptr;
+  return parserForm_->SourceIndexVersion == document->ElementsVersion() ? parserForm_.get()
+                                                                         : nullptr;
 }
 
 const std::vector<TElement*>& TElement::FormControls() const {
   TDocument& document = LiveDocument();
   const auto& all = document.AllElements();
-  if (controlsVersion_ == document.TreeVersion()) return controls_;
+  // Which controls a form has turns on the tree and the attributes naming
+  // forms, ids and input types.
+  const TChangeClock& changes = document.Changes();
+  if (!changes.AttributeChangedSince(controlsVersion_, u"form") &&
+      !changes.AttributeChangedSince(controlsVersion_, u"id") &&
+      !changes.AttributeChangedSince(controlsVersion_, u"type"))
+    return controls_;
   controls_.clear();
   for (TElement* element : all)
     if (element->IsListedControl() &&
         !(element->Is(u"input") && element->InputType() == u"image") &&
         element->FormOwner() == this)
       controls_.push_back(element);
-  controlsVersion_ = document.TreeVersion();
+  controlsVersion_ = changes.Now();
   return controls_;
 }
 
@@ -170,7 +177,7 @@ void TElement::SetValue(const std::u16string& value) {
     SelectByValue(value);
   } else if (Is(u"textarea") || (Is(u"input") && TakesTypedValue(InputType()))) {
     value_ = Is(u"input") ? WithoutLineBreaks(value) : value;
-    document.NoteChange(false);
+    document.Changes().ValueChanged();
   } else {
     SetAttr(u"value", value);
   }
@@ -206,7 +213,7 @@ void TElement::SetChecked(bool checked) {
   TDocument& document = LiveDocument();
   bool was = checked_;
   SetCheckedState(checked);
-  document.NoteChange(false);
+  document.Changes().CheckedChanged();
   if (was != checked_) FirePropertyChange();
 }
 

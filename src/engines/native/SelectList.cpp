@@ -9,7 +9,7 @@ namespace pelmora::native {
 
 const std::vector<TElement*>& TElement::ListOptions() const {
   TDocument* document = OwnerDocument();
-  if (document && controlsVersion_ == document->TreeVersion()) return controls_;
+  if (document && !document->Changes().TreeChangedSince(controlsVersion_)) return controls_;
   controls_.clear();
   for (const auto& child : children_) {
     if (!child.element) continue;
@@ -19,7 +19,7 @@ const std::vector<TElement*>& TElement::ListOptions() const {
       for (const auto& inner : child.element->children_)
         if (inner.element && inner.element->Is(u"option")) controls_.push_back(inner.element.get());
   }
-  controlsVersion_ = document ? document->TreeVersion() : 0;
+  controlsVersion_ = document ? document->Changes().Now() : 0;
   return controls_;
 }
 
@@ -58,7 +58,7 @@ void TElement::SelectByValue(const std::u16string& value) {
     option->selected_ = !found && option->CurrentValue() == value;
     found = found || option->selected_;
   }
-  LiveDocument().NoteChange(false);
+  LiveDocument().Changes().CheckedChanged();
 }
 
 bool TElement::Multiple() { return LiveDocument(), HasAttribute(u"multiple"); }
@@ -76,7 +76,7 @@ void TElement::SetSelectedIndex(std::int32_t index) {
   const auto& options = ListOptions();
   for (std::size_t i = 0; i < options.size(); ++i)
     options[i]->selected_ = static_cast<std::int32_t>(i) == index;
-  document.NoteChange(false);
+  document.Changes().CheckedChanged();
 }
 
 ComPtr<IHTMLElementCollection> TElement::Options() {
@@ -102,7 +102,7 @@ void TElement::SetSelected(bool selected) {
   if (selected && list && !list->HasAttribute(u"multiple"))
     for (TElement* option : list->ListOptions()) option->selected_ = false;
   selected_ = selected;
-  document.NoteChange(false);
+  document.Changes().CheckedChanged();
 }
 
 bool TElement::DefaultSelected() { return LiveDocument(), HasAttribute(u"selected"); }

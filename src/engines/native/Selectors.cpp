@@ -1,5 +1,7 @@
 #include "engines/native/Selectors.h"
 
+#include <algorithm>
+
 #include "engines/native/Text.h"
 
 namespace pelmora::native {
@@ -292,6 +294,34 @@ bool MatchesFrom(const TSelector& selector, std::size_t last, const TElement& el
   return false;
 }
 
+void AddTestInputs(const TSimpleTest& test, TSelectorInputs& inputs) {
+  auto add = [&](std::u16string name) {
+    if (std::find(inputs.attributes.begin(), inputs.attributes.end(), name) == inputs.attributes.end())
+      inputs.attributes.push_back(std::move(name));
+  };
+  switch (test.kind) {
+    case TSimpleTest::kId:
+      return add(u"id");
+    case TSimpleTest::kClass:
+      return add(u"class");
+    case TSimpleTest::kAttribute:
+      return add(test.name);
+    case TSimpleTest::kDisabled:
+      return add(u"disabled");
+    case TSimpleTest::kChecked:
+      inputs.checked = true;
+      return;
+    case TSimpleTest::kNot:
+      for (const auto& negated : test.negated) AddTestInputs(negated, inputs);
+      return;
+    case TSimpleTest::kTag:
+    case TSimpleTest::kFirstChild:
+    case TSimpleTest::kLastChild:
+    case TSimpleTest::kOnlyChild:
+      return;
+  }
+}
+
 }  // namespace
 
 std::vector<TSelector> ParseSelectorList(std::u16string_view text) {
@@ -311,6 +341,11 @@ std::vector<TSelector> ParseSelectorList(std::u16string_view text) {
 
 bool Matches(const TSelector& selector, const TElement& element) {
   return MatchesFrom(selector, selector.compounds.size() - 1, element);
+}
+
+void AddSelectorInputs(const TSelector& selector, TSelectorInputs& inputs) {
+  for (const auto& compound : selector.compounds)
+    for (const auto& test : compound.tests) AddTestInputs(test, inputs);
 }
 
 }  // namespace pelmora::native

@@ -35,8 +35,18 @@ struct TSelector {
   std::uint32_t specificity = 0;     // ids << 16 | classes << 8 | types
 };
 
+// What besides the tree decides whether a selector matches: the attributes
+// it tests (lower case; ids, classes and disabled states are attributes
+// too) and whether it tests checked states.
+struct TSelectorInputs {
+  std::vector<std::u16string> attributes;
+  bool checked = false;
+};
+
 // The selectors of a comma-separated list that parse; others are left out.
 std::vector<TSelector> ParseSelectorList(std::u16string_view text);
 bool Matches(const TSelector& selector, const TElement& element);
+// Adds what the selector's matching reads to inputs.
+void AddSelectorInputs(const TSelector& selector, TSelectorInputs& inputs);
 
 }  // namespace pelmora::native

@@ -197,4 +197,16 @@ std::map<std::u16string, std::u16string> TStyleSheet::Declared(const TElement& e
   return out;
 }
 
+TSelectorInputs TStyleSheet::InputsOfRulesDeclaring(
+    std::span<const std::u16string_view> properties) const {
+  TSelectorInputs inputs;
+  for (const auto& rule : rules_)
+    for (const auto& declaration : rule.declarations)
+      if (std::find(properties.begin(), properties.end(), declaration.property) != properties.end()) {
+        AddSelectorInputs(rule.selector, inputs);
+        break;
+      }
+  return inputs;
+}
+
 }  // namespace pelmora::native

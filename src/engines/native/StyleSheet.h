@@ -6,6 +6,7 @@
 // large sheet costs little. The cascade is the browser's: importance, then
 // the inline style over rules, then specificity, then order.
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ class TStyleSheet {
   // element's own "style" attribute included (no inheritance).
   std::map<std::u16string, std::u16string> Declared(const TElement& element) const;
   bool Empty() const { return rules_.empty(); }
+  // What besides the tree decides which of the rules that declare any of
+  // the properties (lower case) apply to an element.
+  TSelectorInputs InputsOfRulesDeclaring(std::span<const std::u16string_view> properties) const;
 
  private:
   struct Rule {

@@ -275,6 +275,10 @@ bool ShownByStyle(const TElement& self, TDocument& document) {
   return element != nullptr;  // else not in the document's tree
 }
 
+// The properties a placed box is read from, its own and its ancestors'.
+constexpr std::array<std::u16string_view, 6> kPlacement = {u"position", u"left",  u"top",
+                                                           u"width",    u"height", u"z-index"};
+
 // The box of an element placed in pixels (absolute or fixed, with left,
 // top, width and height), within the nearest placed ancestor; nothing for
 // one whose box is not known without layout.
@@ -324,16 +328,37 @@ bool Covered(TDocument& document, const TElement& element) {
   return false;
 }
 
+// Whether the rules of the document's STYLE elements may differ from those
+// read at that time.
+bool SheetChangedSince(const TChangeClock& changes, std::uint64_t time) {
+  return changes.AttributeChangedSince(time, u"type") || changes.AttributeChangedSince(time, u"media");
+}
+
+// Whether the boxes placed in pixels may differ from those found at that
+// time: a change of the tree, of the rules, of an inline style's placement
+// or of what decides which placing rules apply.
+bool PlacementChangedSince(const TChangeClock& changes, std::uint64_t time,
+                           const TSelectorInputs& inputs) {
+  if (SheetChangedSince(changes, time) || (inputs.checked && changes.CheckedChangedSince(time)))
+    return true;
+  for (auto property : kPlacement)
+    if (changes.InlineStyleChangedSince(time, property)) return true;
+  for (const auto& attribute : inputs.attributes)
+    if (changes.AttributeChangedSince(time, attribute)) return true;
+  return false;
+}
+
 }  // namespace
 
 const std::vector<TPlacedBox>& TDocument::PlacedBoxes() {
-  if (placedVersion_ == treeVersion_) return placed_;
+  if (!PlacementChangedSince(changes_, placedVersion_, placedInputs_)) return placed_;
   placed_.clear();
   const TStyleSheet& sheet = StyleSheet();
+  placedInputs_ = sheet.InputsOfRulesDeclaring(kPlacement);
   const auto& elements = AllElements();
   for (std::size_t i = 0; i < elements.size(); ++i)
     if (auto box = PlacedBoxOf(*elements[i], sheet, i)) placed_.push_back(*box);
-  placedVersion_ = treeVersion_;
+  placedVersion_ = changes_.Now();
   return placed_;
 }
 
@@ -346,7 +371,7 @@ bool TElement::IsVisibleToUser() {
 }
 
 const TStyleSheet& TDocument::StyleSheet() {
-  if (stylesVersion_ == treeVersion_) return styles_;
+  if (!SheetChangedSince(changes_, stylesVersion_)) return styles_;
   styles_ = TStyleSheet();
   for (TElement* element : AllElements()) {
     if (!element->Is(u"style")) continue;
@@ -355,7 +380,7 @@ const TStyleSheet& TDocument::StyleSheet() {
     if (!MediaApplies(element->Attr(u"media"))) continue;
     styles_.Append(element->TextContent());
   }
-  stylesVersion_ = treeVersion_;
+  stylesVersion_ = changes_.Now();
   return styles_;
 }
 

@@ -129,6 +129,55 @@ TEST_P(Visibility, TellsAFieldCoveredByAnotherElement) {
   EXPECT_TRUE(TEnginePage::ById(document, u"above")->IsVisibleToUser());
 }
 
+// Changes after a first answer that place an element over a field count: a
+// class a placing rule tests, the field's own placement, a check box a
+// placing rule tests, a style sheet's media. A new colour alone moves
+// nothing.
+TEST_P(Visibility, FollowsChangesThatPlaceAnElementOverAField) {
+  auto document = page().LoadHtml(R"(<style>
+    input { position: absolute; left: 20px; width: 200px; height: 24px }
+    .cover.on, #toggle:checked ~ .cover { position: absolute; left: 10px; top: 100px; width: 300px; height: 80px; background: white }
+    </style>
+    <style id="sheet" media="print">
+      #late { position: absolute; left: 10px; top: 300px; width: 300px; height: 80px; background: white }
+    </style>
+    <input id="field" style="top:110px">
+    <input id="toggle" type="checkbox" style="top:500px">
+    <div id="cover" class="cover">Thank you</div>
+    <div id="late">Later</div>)");
+  auto field = TEnginePage::ById(document, u"field");
+  auto cover = TEnginePage::ById(document, u"cover");
+  auto set = [](const ComPtr<dom::IHTMLElement>& element, const char16_t* name, const char16_t* value) {
+    element->SetAttribute(name, Variant(std::u16string(value)));
+  };
+  EXPECT_TRUE(field->IsVisibleToUser());
+  set(cover, u"class", u"cover on");
+  EXPECT_FALSE(field->IsVisibleToUser());
+  set(field, u"style", u"top:110px; background-color: yellow");
+  EXPECT_FALSE(field->IsVisibleToUser());
+  set(field, u"style", u"top:20px; background-color: yellow");
+  EXPECT_TRUE(field->IsVisibleToUser());
+  set(field, u"style", u"top:110px");
+  set(cover, u"class", u"cover");
+  EXPECT_TRUE(field->IsVisibleToUser());
+
+  // The browser engines keep an element's answer until their page reports a
+  // mutation, and setting a checked state forgets only checked states; the
+  // embedded browser answers anew.
+  if (!Scripted()) {
+    auto toggle = TEnginePage::ById<dom::IHTMLInputElement>(document, u"toggle");
+    toggle->SetChecked(true);
+    EXPECT_FALSE(field->IsVisibleToUser());
+    toggle->SetChecked(false);
+    EXPECT_TRUE(field->IsVisibleToUser());
+  }
+
+  set(field, u"style", u"top:310px");
+  EXPECT_TRUE(field->IsVisibleToUser());
+  set(TEnginePage::ById(document, u"sheet"), u"media", u"screen");
+  EXPECT_FALSE(field->IsVisibleToUser());
+}
+
 TEST_P(Visibility, FollowsChangesOfTheStyleAndAnswersForFramesAsShown) {
   page().AddPage("http://test.example/inner.html", "<input id='inner'>");
   auto document = page().LoadHtml(R"(<input id="x">
