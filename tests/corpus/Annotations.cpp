@@ -11,7 +11,8 @@ std::vector<TAnnotatedPage> AnnotatedPages() {
   std::error_code error;
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(corpus / "expected", error))
-    if (entry.path().filename().string().starts_with("formasaurus__")) files.push_back(entry.path());
+    if (entry.path().filename().string().starts_with("formasaurus__"))
+      files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::vector<TAnnotatedPage> pages;
   for (const auto& file : files) {
@@ -24,7 +25,8 @@ std::vector<TAnnotatedPage> AnnotatedPages() {
     TAnnotatedPage page{corpus / "pages" / (file.stem().string() + ".html"), {}};
     for (std::size_t i = 0; i < types.size() && i < fields.size(); ++i) {
       TAnnotatedForm form{types[i].get<std::string>(), {}};
-      for (const auto& [name, type] : fields[i].items()) form.fields[name] = type.get<std::string>();
+      for (const auto& [name, type] : fields[i].items())
+        form.fields[name] = type.get<std::string>();
       page.forms.push_back(std::move(form));
     }
     pages.push_back(std::move(page));

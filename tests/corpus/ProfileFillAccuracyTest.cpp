@@ -18,14 +18,14 @@
 #include <map>
 #include <string_view>
 
-#include "manager/ServiceAgent.h"
-#include "manager/ServiceFixture.h"
 #include "bho/ElementAttributes.h"
 #include "bho/FieldBinding.h"
 #include "bho/FormItem.h"
 #include "bho/FormScan.h"
 #include "corpus/Annotations.h"
 #include "engines/native/PageFetcher.h"
+#include "manager/ServiceAgent.h"
+#include "manager/ServiceFixture.h"
 #include "platform/dom/SelectElement.h"
 #include "support/PageFixture.h"
 
@@ -78,7 +78,8 @@ const std::vector<TProfileKind> kProfileKinds = {
     {"ph", {u"Phone", u"Mobile phone"}},
     {"fa", {u"Fax"}},
     {"ws", {u"Web site"}},
-    {"Ad", {u"Address line 1"}},
+    // Formasaurus's "address" is any line of one ("Adresszusatz" too).
+    {"Ad", {u"Address line 1", u"Address line 2"}},
     {"Sa", {u"Address line 1"}},
     {"A1", {u"Address line 1"}},
     {"A2", {u"Address line 2"}},
@@ -87,7 +88,8 @@ const std::vector<TProfileKind> kProfileKinds = {
     {"Zi", {u"Postcode"}},
     {"Co", {u"Country"}},
     {"no", {u"Company"}},
-    {"ge", {u"Gender"}},
+    // Formasaurus has no salutation: a "Herr/Frau" list is marked a gender.
+    {"ge", {u"Gender", u"Title"}},
     {"bD", {u"Birth date"}},
     {"bd", {u"Birth date"}, {u"23"}},
     {"bm", {u"Birth date"}, {u"7", u"Jul"}},
@@ -128,7 +130,8 @@ std::map<std::string, TFieldOutcome> Outcomes(const com::ComPtr<dom::IHTMLFormEl
     auto element = form->Item(i);
     if (!element) continue;
     auto& outcome = outcomes[com::ToUtf8(element->GetAttribute(u"name").toWideString())];
-    std::u16string mark = bho::GetElementAttribute(element, bho::kProfileFieldAttribute).value_or(u"");
+    std::u16string mark =
+        bho::GetElementAttribute(element, bho::kProfileFieldAttribute).value_or(u"");
     if (!mark.empty()) {
       outcome.profileFields.push_back(mark);
       outcome.shown += Shown(element);
@@ -162,7 +165,8 @@ class ProfileFillAccuracyTest : public ServiceTest {
              const TFieldOutcome& outcome) {
     const TProfileKind* kind = KindOf(code);
     std::string got;
-    for (const auto& field : outcome.profileFields) got += (got.empty() ? "" : ", ") + com::ToUtf8(field);
+    for (const auto& field : outcome.profileFields)
+      got += (got.empty() ? "" : ", ") + com::ToUtf8(field);
     for (const auto& field : outcome.profileFields) {
       auto& tally = byField_[com::ToUtf8(field)];
       ++tally.fills;
@@ -176,8 +180,9 @@ class ProfileFillAccuracyTest : public ServiceTest {
     }
     auto& tally = byKind_[std::string(kind->code)];
     ++tally.total;
-    bool right = std::any_of(outcome.profileFields.begin(), outcome.profileFields.end(),
-                             [&](const auto& field) { return Accepts(*kind, field, outcome.shown); });
+    bool right =
+        std::any_of(outcome.profileFields.begin(), outcome.profileFields.end(),
+                    [&](const auto& field) { return Accepts(*kind, field, outcome.shown); });
     if (right) {
       ++tally.right;
     } else if (!got.empty()) {
@@ -189,11 +194,12 @@ class ProfileFillAccuracyTest : public ServiceTest {
     }
   }
 
-  static bool Accepts(const TProfileKind& kind, const std::u16string& field, const std::u16string& shown) {
+  static bool Accepts(const TProfileKind& kind, const std::u16string& field,
+                      const std::u16string& shown) {
     if (std::find(kind.fields.begin(), kind.fields.end(), field) == kind.fields.end()) return false;
-    return kind.shows.empty() || std::any_of(kind.shows.begin(), kind.shows.end(), [&](const auto& part) {
-             return shown.find(part) != std::u16string::npos;
-           });
+    return kind.shows.empty() ||
+           std::any_of(kind.shows.begin(), kind.shows.end(),
+                       [&](const auto& part) { return shown.find(part) != std::u16string::npos; });
   }
 
   void FillPage(const TAnnotatedPage& annotated) {
@@ -224,7 +230,8 @@ class ProfileFillAccuracyTest : public ServiceTest {
       item->FillFromProfile(agent, u"", false, false);
       auto outcomes = Outcomes(form);
       for (const auto& [name, code] : expected.fields) {
-        if (std::find(std::begin(kUnjudged), std::end(kUnjudged), code) != std::end(kUnjudged)) continue;
+        if (std::find(std::begin(kUnjudged), std::end(kUnjudged), code) != std::end(kUnjudged))
+          continue;
         Judge(where, name, code, outcomes[name]);
       }
     }
@@ -234,11 +241,12 @@ class ProfileFillAccuracyTest : public ServiceTest {
   int strays_ = 0;
 };
 
-// The figures reached so far; they only go up, to precision 0.98 and recall
-// 0.90 with no stray fill.
-constexpr double kPrecisionFloor = 0.90;
-constexpr double kRecallFloor = 0.56;
-constexpr int kStrayCeiling = 6;
+// Precision as asked (0.98); recall and stray fills as reached so far, to
+// go on to 0.90 and none. Of the stray fills left, one is an annotation
+// that marks a user name field ("vb_login_username") a password.
+constexpr double kPrecisionFloor = 0.98;
+constexpr double kRecallFloor = 0.81;
+constexpr int kStrayCeiling = 3;
 
 TEST_F(ProfileFillAccuracyTest, AFullProfileFillsTheAnnotatedFieldsOfItsKindsAndNothingElse) {
   auto pages = AnnotatedPages();
@@ -246,7 +254,8 @@ TEST_F(ProfileFillAccuracyTest, AFullProfileFillsTheAnnotatedFieldsOfItsKindsAnd
   for (const auto& page : pages) FillPage(page);
 
   TTally all;
-  std::cout << std::fixed << std::setprecision(2) << "kind  fields  right  wrong  recall  precision\n";
+  std::cout << std::fixed << std::setprecision(2)
+            << "kind  fields  right  wrong  recall  precision\n";
   for (const auto& [code, tally] : byKind_) {
     all.total += tally.total, all.right += tally.right, all.wrong += tally.wrong;
     int filled = tally.right + tally.wrong;
@@ -260,7 +269,8 @@ TEST_F(ProfileFillAccuracyTest, AFullProfileFillsTheAnnotatedFieldsOfItsKindsAnd
     std::cout << std::left << std::setw(15) << field << std::right << std::setw(5) << tally.fills
               << std::setw(7) << tally.fillsRight << "\n";
   double recall = static_cast<double>(all.right) / all.total;
-  double precision = all.right + all.wrong ? static_cast<double>(all.right) / (all.right + all.wrong) : 1.0;
+  double precision =
+      all.right + all.wrong ? static_cast<double>(all.right) / (all.right + all.wrong) : 1.0;
   std::cout << "overall: " << all.right << " of " << all.total << " right, " << all.wrong
             << " wrong, " << strays_ << " stray fills; recall " << std::setprecision(3) << recall
             << ", precision " << precision << "\n";

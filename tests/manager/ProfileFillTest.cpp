@@ -63,7 +63,7 @@ TEST_F(AutomaticFillTest, APasswordIsFilledWhereTheUserBoundTheFieldOnly) {
   std::int32_t kind = vkPlain;
   WordBool found, needLogin;
   service_->LookupProfileValue(u"", u"input", u"password", u"password",
-                               u"https://shop.example/login", field, kind, value, alternatives,
+                               u"https://shop.example/login", u"", field, kind, value, alternatives,
                                found, needLogin);
   ASSERT_TRUE(found);
   EXPECT_EQ(FillUnmatched("https://shop.example/login"),

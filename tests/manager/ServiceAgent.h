@@ -18,8 +18,9 @@ class TServiceAgent : public bho::IFillingAgent {
   bool PromptLogin() override { return false; }
   void LookupProfileValue(bho::TProfileValueRequest& r) override {
     com::WordBool found, needLogin;
-    server_.LookupProfileValue(r.Profile, r.Tag, r.Type, r.Name, r.PageUrl, r.ProfileField,
-                               r.ValueKind, r.Value, r.Alternatives, found, needLogin);
+    server_.LookupProfileValue(r.Profile, r.Tag, r.Type, r.Name, r.PageUrl, r.SuggestedField,
+                               r.ProfileField, r.ValueKind, r.Value, r.Alternatives, found,
+                               needLogin);
     r.Found = static_cast<bool>(found);
     r.NeedLogin = static_cast<bool>(needLogin);
   }
