@@ -96,6 +96,9 @@ TEST_F(FieldClassifierTest, WordsOfManyLanguagesAreKnown) {
       {"<label for=x>邮箱</label><input id=x>", K::Email},
       {"<label for=x>お名前（姓）</label><input id=x>", K::LastName},
       {"<label for=x>이메일</label><input id=x>", K::Email},
+      {"<label for=x>Indirizzo email</label><input id=x>", K::Email},
+      {"<label for=x>Dirección de correo</label><input id=x>", K::Email},
+      {"<label for=x>Indirizzo web</label><input id=x>", K::WebSite},
   });
 }
 

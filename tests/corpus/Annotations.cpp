@@ -34,4 +34,16 @@ std::vector<TAnnotatedPage> AnnotatedPages() {
   return pages;
 }
 
+bool OpenHiddenPanel(const com::ComPtr<dom::IHTMLFormElement>& form) {
+  bool opened = false;
+  for (auto element = form.query<dom::IHTMLElement>(); element; element = element->ParentElement()) {
+    std::u16string style = element->GetAttribute(u"style").toWideString();
+    std::erase(style, u' ');
+    if (style.find(u"display:none") == std::u16string::npos) continue;
+    element->RemoveAttribute(u"style");
+    opened = true;
+  }
+  return opened;
+}
+
 }  // namespace pelmora::testing

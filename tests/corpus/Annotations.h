@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dom/Dom.h"
+
 namespace pelmora::testing {
 
 struct TAnnotatedForm {
@@ -21,5 +23,11 @@ struct TAnnotatedPage {
 
 // Every annotated page of the corpus, by file name; none without the corpus.
 std::vector<TAnnotatedPage> AnnotatedPages();
+
+// What the page's script does when it shows a form kept hidden (a sign-in
+// panel until the user clicks "Log in", a form its script shows once it
+// has run): the form and what holds it lose an inline display:none. The
+// annotations mark the fields a person saw. True when one was opened.
+bool OpenHiddenPanel(const com::ComPtr<dom::IHTMLFormElement>& form);
 
 }  // namespace pelmora::testing

@@ -70,20 +70,6 @@ std::vector<TFieldState> FieldStates(const com::ComPtr<dom::IHTMLFormElement>& f
   return states;
 }
 
-// What the page's script does when the user opens a hidden sign-in panel:
-// the form and what holds it are shown.
-bool OpenHiddenPanel(const com::ComPtr<dom::IHTMLFormElement>& form) {
-  bool opened = false;
-  for (auto element = form.query<dom::IHTMLElement>(); element; element = element->ParentElement()) {
-    std::u16string style = element->GetAttribute(u"style").toWideString();
-    std::erase(style, u' ');
-    if (style.find(u"display:none") == std::u16string::npos) continue;
-    element->RemoveAttribute(u"style");
-    opened = true;
-  }
-  return opened;
-}
-
 bool HasField(const com::ComPtr<dom::IHTMLFormElement>& form, const std::u16string& name) {
   auto states = FieldStates(form);
   return std::any_of(states.begin(), states.end(), [&](const auto& s) { return s.name == name; });
@@ -109,7 +95,7 @@ std::string FillLogin(const TSignInForm& expected, int& opened) {
     if (holdsBoth(forms[i])) form = forms[i];
   if (!form) return "the annotated form is not found";
 
-  if (OpenHiddenPanel(form)) ++opened;
+  if (testing::OpenHiddenPanel(form)) ++opened;
   bho::TFormItem item;
   item.AttachForm(form);
   TTransitFormCard card;
