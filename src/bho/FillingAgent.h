@@ -10,7 +10,7 @@
 
 namespace pelmora::bho {
 
-// One profile look-up: the field is described by the request's first five
+// One profile look-up: the field is described by the request's first six
 // values; the manager answers the rest.
 struct TProfileValueRequest {
   std::u16string Profile;  // empty for the active profile
@@ -18,6 +18,10 @@ struct TProfileValueRequest {
   std::u16string Type;
   std::u16string Name;
   std::u16string PageUrl;
+  // The profile field the page's own signals name (labels, autocomplete,
+  // name, type), or kNoProfileField; the user's bindings and synonyms come
+  // first.
+  std::u16string SuggestedField;
   std::u16string ProfileField;       // in and out: the profile field the value came from
   std::int32_t ValueKind = vkPlain;  // in and out
   std::u16string Value;              // in and out

@@ -1,17 +1,21 @@
 #include <algorithm>
-#include <array>
+#include <set>
 
+#include "bho/DateParts.h"
 #include "bho/ElementAttributes.h"
 #include "bho/FieldBinding.h"
 #include "bho/FieldDescription.h"
 #include "bho/FieldFilling.h"
 #include "bho/FormItem.h"
+#include "bho/ListContent.h"
+#include "bho/ProfileCandidates.h"
 #include "bho/RequireInterface.h"
 #include "bho/SelectFilling.h"
 #include "bho/TextInputTypes.h"
 #include "common/CommaText.h"
 #include "common/ErrorReport.h"
 #include "common/FillingSiteCodes.h"
+#include "common/PlmServer.h"
 #include "common/TransitMatch.h"
 #include "platform/dom/SelectElement.h"
 #include "platform/dom/TextAreaElement.h"
@@ -22,22 +26,15 @@ namespace {
 
 using Element = com::ComPtr<dom::IHTMLElement>;
 
-// Inputs that carry no value of the user's own.
-bool TakesNoUserValue(const std::u16string& type) {
-  static constexpr std::array<std::u16string_view, 5> kSkipped = {u"hidden", u"submit", u"reset",
-                                                                  u"file", u"button"};
-  return std::find(kSkipped.begin(), kSkipped.end(), type) != kSkipped.end();
-}
-
 bool IsBlank(const std::u16string& value) {
   return std::all_of(value.begin(), value.end(), [](char16_t c) { return c <= u' '; });
 }
 
 // Runs action on each element of the list; an element that fails is skipped,
 // while the system's own errors (a navigation under way) go on to the caller.
-template <class Action>
-void ForEachElement(const std::vector<Element>& elements, Action action) {
-  for (const Element& element : elements) {
+template <class Item, class Action>
+void ForEachElement(const std::vector<Item>& elements, Action action) {
+  for (const Item& element : elements) {
     try {
       action(element);
     } catch (const EZrException&) {
@@ -87,6 +84,67 @@ bool ManagerReady(IFillingAgent& agent, const std::u16string& profile, bool askL
   return true;
 }
 
+// The names of the radio groups with a chosen button.
+std::set<std::u16string> CheckedRadioGroups(const std::vector<TProfileCandidate>& candidates) {
+  std::set<std::u16string> names;
+  for (const auto& candidate : candidates)
+    if (candidate.Field.Type == u"radio" && candidate.Field.Value == u"true") names.insert(candidate.Field.Name);
+  return names;
+}
+
+// Whether only-empty lets the field be filled: a text holding only white
+// space, a list still showing its default choice, a radio group with no
+// chosen button count as empty.
+bool IsEmpty(const TProfileCandidate& candidate, const std::set<std::u16string>& chosenGroups) {
+  const TFieldDescription& field = candidate.Field;
+  if (field.Tag == u"input" && field.Type == u"radio") return !chosenGroups.contains(field.Name);
+  return IsBlank(field.Value) || (field.Tag == u"select" && candidate.ShowsDefault);
+}
+
+// Makes the answer fit the part of the value the field asks for: a part of
+// a birth date gets that part's texts. False when the value has no such part.
+bool FitToKind(TProfileValueRequest& request, TFieldKind kind) {
+  if (kind != TFieldKind::BirthDay && kind != TFieldKind::BirthMonth && kind != TFieldKind::BirthYear)
+    return true;
+  auto date = ParseDate(request.Value);
+  if (!date) return false;
+  std::vector<std::u16string> texts = DatePartTexts(*date, kind);
+  request.Value = texts.front();
+  request.Alternatives = CommaText(texts);
+  request.ValueKind = vkSynonyms;
+  return true;
+}
+
+// Whether a radio button stands for the answered value: its value or its
+// label reads as the value or one of its other names.
+bool StandsFor(const Element& element, const TProfileValueRequest& request) {
+  std::vector<std::u16string> names = ParseCommaText(request.Alternatives);
+  names.push_back(request.Value);
+  for (auto& name : names) name = FoldOptionText(name);
+  auto input = RequireInterface<dom::IHTMLInputElement>(element);
+  for (const auto& text : {input->Value(), element->LabelText()})
+    if (std::find(names.begin(), names.end(), FoldOptionText(text)) != names.end()) return true;
+  return false;
+}
+
+// Puts the answer into the field; a radio button is chosen when it stands
+// for the value.
+bool FillCandidate(const TProfileCandidate& candidate, const TProfileValueRequest& answer,
+                   const TLexicon& lexicon) {
+  const Element& element = candidate.Element;
+  std::vector<std::u16string> alternatives = ParseCommaText(answer.Alternatives);
+  if (candidate.Field.Tag == u"select")
+    return FillSelectElement(RequireInterface<dom::IHTMLSelectElement>(element), answer.ValueKind, answer.Value,
+                             alternatives, lexicon);
+  if (candidate.Field.Tag == u"textarea")
+    return FillTextAreaElement(RequireInterface<dom::IHTMLTextAreaElement>(element), answer.ValueKind,
+                               answer.Value, alternatives);
+  auto input = RequireInterface<dom::IHTMLInputElement>(element);
+  if (candidate.Field.Type == u"radio")
+    return StandsFor(element, answer) && FillInputElement(input, answer.ValueKind, u"true", {});
+  return FillInputElement(input, answer.ValueKind, answer.Value, alternatives);
+}
+
 }  // namespace
 
 void TFormItem::FillFromStoredFields(IFillingAgent& agent, const TTransitFormSet& set,
@@ -124,46 +182,28 @@ bool TFormItem::FillFromProfile(IFillingAgent& agent, const std::u16string& prof
       return true;  // no manager to ask
     }
     if (removed_) return true;
-    // Asks for the field's value and, when one came, fills and binds it.
-    auto fillFromAnswer = [&](const Element& element, const std::u16string& tag,
-                              const std::u16string& type, const std::u16string& name, auto fill) {
+    std::vector<TProfileCandidate> candidates = ProfileCandidates(formElement_);
+    std::set<std::u16string> chosenGroups = CheckedRadioGroups(candidates);
+    ForEachElement(candidates, [&](const TProfileCandidate& candidate) {
+      const TFieldDescription& field = candidate.Field;
+      // A read-only or disabled field, or one in a search form.
+      if (!candidate.Verdict.why.empty()) return;
+      if (onlyEmpty && !IsEmpty(candidate, chosenGroups)) return;
+      if (reach == TProfileReach::ForeignFrame && field.Type == u"password") return;
       TProfileValueRequest request;
       request.Profile = profile;
-      request.Tag = tag;
-      request.Type = type;
-      request.Name = name;
-      if (!element->IsVisibleToUser() || !LookUp(agent, request, reach)) return;
-      if (fill(request) && agent.AutoBindEnabled() && !request.ProfileField.empty()) {
-        MarkFieldBinding(element, request.ProfileField, &changeTracker_);
+      request.Tag = field.Tag;
+      request.Type = field.Tag == u"input" ? field.Type : u"";
+      request.Name = field.Name;
+      // A field the page names nothing known by, or one never filled, gets
+      // only what the user bound it to or a synonym of his.
+      request.SuggestedField = ProfileFieldOf(candidate.Verdict.kind);
+      if (request.SuggestedField.empty()) request.SuggestedField = kNoProfileField;
+      if (!LookUp(agent, request, reach) || !FitToKind(request, candidate.Verdict.kind)) return;
+      if (FillCandidate(candidate, request, agent.Lexicon()) && agent.AutoBindEnabled() &&
+          !request.ProfileField.empty()) {
+        MarkFieldBinding(candidate.Element, request.ProfileField, &changeTracker_);
       }
-    };
-    ForEachElement(Collect(formElement_->Tags(u"input")), [&](const Element& element) {
-      auto input = RequireInterface<dom::IHTMLInputElement>(element);
-      TFieldDescription field = DescribeInputElement(input);
-      if (TakesNoUserValue(field.Type) || (onlyEmpty && !IsBlank(field.Value))) return;
-      if (reach == TProfileReach::ForeignFrame && field.Type == u"password") return;
-      fillFromAnswer(element, u"input", field.Type, field.Name, [&](const TProfileValueRequest& r) {
-        return FillInputElement(input, r.ValueKind, r.Value, ParseCommaText(r.Alternatives));
-      });
-    });
-    ForEachElement(Collect(formElement_->Tags(u"select")), [&](const Element& element) {
-      auto select = RequireInterface<dom::IHTMLSelectElement>(element);
-      bool showsDefault = false;
-      TFieldDescription field = DescribeSelectElement(select, showsDefault);
-      // A list still showing its default choice counts as empty.
-      if (onlyEmpty && !IsBlank(field.Value) && !showsDefault) return;
-      fillFromAnswer(element, u"select", u"", field.Name, [&](const TProfileValueRequest& r) {
-        return FillSelectElement(select, r.ValueKind, r.Value, ParseCommaText(r.Alternatives),
-                                 agent.Lexicon());
-      });
-    });
-    ForEachElement(Collect(formElement_->Tags(u"textarea")), [&](const Element& element) {
-      auto textArea = RequireInterface<dom::IHTMLTextAreaElement>(element);
-      TFieldDescription field = DescribeTextAreaElement(textArea);
-      if (onlyEmpty && !IsBlank(field.Value)) return;
-      fillFromAnswer(element, u"textarea", u"", field.Name, [&](const TProfileValueRequest& r) {
-        return FillTextAreaElement(textArea, r.ValueKind, r.Value, ParseCommaText(r.Alternatives));
-      });
     });
     return true;
   });

@@ -98,7 +98,7 @@ void TPelmoraAgent::LookupProfileValue(bho::TProfileValueRequest& request) {
   com::WordBool found, needLogin;
   try {
     server->LookupProfileValue(request.Profile, request.Tag, request.Type, request.Name,
-                               request.PageUrl, request.ProfileField, request.ValueKind,
+                               request.PageUrl, request.SuggestedField, request.ProfileField, request.ValueKind,
                                request.Value, request.Alternatives, found, needLogin);
   } catch (const std::exception&) {
     Disconnect();

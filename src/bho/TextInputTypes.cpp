@@ -11,4 +11,10 @@ bool IsTextInputType(std::u16string_view type) {
   return std::find(kTextTypes.begin(), kTextTypes.end(), type) != kTextTypes.end();
 }
 
+bool TakesNoUserValue(std::u16string_view type) {
+  static constexpr std::array<std::u16string_view, 5> kSkipped = {u"hidden", u"submit", u"reset",
+                                                                  u"file", u"button"};
+  return std::find(kSkipped.begin(), kSkipped.end(), type) != kSkipped.end();
+}
+
 }  // namespace pelmora::bho

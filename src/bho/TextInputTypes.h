@@ -10,4 +10,8 @@ namespace pelmora::bho {
 // True for "text", "password", "email", "search", "tel" and "url" (lower case).
 bool IsTextInputType(std::u16string_view type);
 
+// True for the inputs that carry no value of the user's own: "hidden",
+// "submit", "reset", "file" and "button".
+bool TakesNoUserValue(std::u16string_view type);
+
 }  // namespace pelmora::bho

@@ -32,13 +32,20 @@ inline constexpr com::DISPID kDispOnDatabaseChange = 205;
 inline constexpr std::int32_t kRecordNavigation = 1;
 inline constexpr std::int32_t kRecordMail = 2;
 
+// The suggested profile field of a profile look-up (LookupProfileValue) that
+// says the page's own signals name no profile field, or one the filler must
+// not fill: only the user's bindings and synonyms answer it. An empty
+// suggestion leaves the field to the manager's table of names.
+inline constexpr char16_t kNoProfileField[] = u"-";
+
 class IPlmServer : public com::IDispatch {
  public:
   static constexpr com::IID kIID = IID_IPlmServer;
   using Base = com::IDispatch;
 
   virtual void LookupProfileValue(const WideString& profile, const WideString& tag, const WideString& type,
-                                  const WideString& name, const WideString& url, WideString& profileField,
+                                  const WideString& name, const WideString& url, const WideString& suggestedField,
+                                  WideString& profileField,
                                   std::int32_t& valueKind, WideString& value, WideString& alternatives,
                                   WordBool& found, WordBool& needLogin) = 0;
   virtual void GetProfiles(Variant& names, WideString& active) = 0;

@@ -28,11 +28,11 @@ void InvokeTyped(IPlmServer& s, std::int32_t slot, std::vector<Variant>& p) {
   Outs o;
   switch (slot) {
     case 7: {
-      WideString field = Text(p, 5), value = Text(p, 7);
-      std::int32_t kind = Int(p, 6);
-      s.LookupProfileValue(Text(p, 0), Text(p, 1), Text(p, 2), Text(p, 3), Text(p, 4), field, kind, value,
-                           o.text[0], o.flag[0], o.flag[1]);
-      p[5] = field, p[6] = kind, p[7] = value, p[8] = o.text[0], p[9] = o.flag[0], p[10] = o.flag[1];
+      WideString field = Text(p, 6), value = Text(p, 8);
+      std::int32_t kind = Int(p, 7);
+      s.LookupProfileValue(Text(p, 0), Text(p, 1), Text(p, 2), Text(p, 3), Text(p, 4), Text(p, 5), field, kind,
+                           value, o.text[0], o.flag[0], o.flag[1]);
+      p[6] = field, p[7] = kind, p[8] = value, p[9] = o.text[0], p[10] = o.flag[0], p[11] = o.flag[1];
       return;
     }
     case 8: s.GetProfiles(o.any, o.text[0]); p[0] = o.any, p[1] = o.text[0]; return;
@@ -110,12 +110,13 @@ com::HRESULT InvokeSlot(IPlmServer& server, com::DISPID id, std::span<Variant> a
 
 void TPlmServerLateBound::LookupProfileValue(const WideString& profile, const WideString& tag,
                                              const WideString& type, const WideString& name, const WideString& url,
-                                             WideString& profileField, std::int32_t& valueKind, WideString& value,
-                                             WideString& alternatives, WordBool& found, WordBool& needLogin) {
-  std::vector<Variant> p{profile, tag, type, name, url, profileField, valueKind, value, {}, {}, {}};
+                                             const WideString& suggestedField, WideString& profileField,
+                                             std::int32_t& valueKind, WideString& value, WideString& alternatives,
+                                             WordBool& found, WordBool& needLogin) {
+  std::vector<Variant> p{profile, tag, type, name, url, suggestedField, profileField, valueKind, value, {}, {}, {}};
   CallSlot(7, p);
-  profileField = Text(p, 5), valueKind = Int(p, 6), value = Text(p, 7), alternatives = Text(p, 8);
-  found = Bool(p, 9), needLogin = Bool(p, 10);
+  profileField = Text(p, 6), valueKind = Int(p, 7), value = Text(p, 8), alternatives = Text(p, 9);
+  found = Bool(p, 10), needLogin = Bool(p, 11);
 }
 
 void TPlmServerLateBound::GetProfiles(Variant& names, WideString& active) {

@@ -25,7 +25,8 @@ com::HRESULT InvokeSlot(IPlmServer& server, com::DISPID id, std::span<Variant> a
 class TPlmServerLateBound : public IPlmServer {
  public:
   void LookupProfileValue(const WideString& profile, const WideString& tag, const WideString& type,
-                          const WideString& name, const WideString& url, WideString& profileField,
+                          const WideString& name, const WideString& url, const WideString& suggestedField,
+                          WideString& profileField,
                           std::int32_t& valueKind, WideString& value, WideString& alternatives, WordBool& found,
                           WordBool& needLogin) override;
   void GetProfiles(Variant& names, WideString& active) override;

@@ -13,7 +13,8 @@ using T = ParamType;
 
 constexpr ParamSpec kLookupProfileValue[] = {
     {"profile", D::In, T::Text},          {"tag", D::In, T::Text},          {"type", D::In, T::Text},
-    {"name", D::In, T::Text},             {"url", D::In, T::Text},          {"profileField", D::InOut, T::Text},
+    {"name", D::In, T::Text},             {"url", D::In, T::Text},          {"suggestedField", D::In, T::Text},
+    {"profileField", D::InOut, T::Text},
     {"valueKind", D::InOut, T::Int},      {"value", D::InOut, T::Text},     {"alternatives", D::Out, T::Text},
     {"found", D::Out, T::Bool},           {"needLogin", D::Out, T::Bool}};
 constexpr ParamSpec kGetProfiles[] = {{"names", D::Out, T::Any}, {"active", D::Out, T::Text}};

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "bho/FormFields.h"
+#include "bho/ProfileCandidates.h"
 
 namespace pelmora::host {
 
@@ -36,6 +37,32 @@ Json ScannedFormJson(const bho::TScannedForm& form, TSecretValues secrets) {
                                {"value", WideToJson(ShownValue(field, secrets))}});
   }
   return entry;
+}
+
+Json ProfileChoicesJson(const bho::TScannedForm& form) {
+  Json choices = Json::array();
+  for (const auto& candidate : bho::ProfileCandidates(form.Form)) {
+    choices.push_back({{"name", WideToJson(candidate.Field.Name)},
+                       {"tag", WideToJson(candidate.Field.Tag)},
+                       {"fieldType", WideToJson(candidate.Field.Tag == u"input" ? candidate.Field.Type : u"")},
+                       {"takes", WideToJson(bho::LeftAlone(candidate.Verdict)
+                                                ? std::u16string()
+                                                : bho::ProfileFieldOf(candidate.Verdict.kind))},
+                       {"why", bho::ExplainFieldClass(candidate.Verdict)}});
+  }
+  return choices;
+}
+
+void PrintProfileChoices(const Json& choices, std::ostream& out) {
+  auto text = [](const Json& value) { return value.get<std::string>(); };
+  out << "  profile fill:\n";
+  for (const Json& choice : choices) {
+    out << "    " << text(choice["tag"]);
+    if (!text(choice["fieldType"]).empty()) out << "/" << text(choice["fieldType"]);
+    out << " name=" << choice["name"].dump() << " takes "
+        << (text(choice["takes"]).empty() ? std::string("nothing") : choice["takes"].dump()) << ": "
+        << text(choice["why"]) << "\n";
+  }
 }
 
 void PrintScannedForm(const Json& form, std::ostream& out) {

@@ -17,5 +17,12 @@ enum class TSecretValues { Masked, Revealed };
 Json ScannedFormJson(const bho::TScannedForm& form, TSecretValues secrets);
 // The text form of ScannedFormJson's value.
 void PrintScannedForm(const Json& form, std::ostream& out = std::cout);
+// What a profile fill reads of each field it looks at, in its order: the
+// field's name, tag and type, the profile field its signals suggest (empty
+// for none) and the evidence that decided it (FieldClassifier.h); the
+// user's bindings and synonyms, which the manager weighs first, are not
+// asked for.
+Json ProfileChoicesJson(const bho::TScannedForm& form);
+void PrintProfileChoices(const Json& choices, std::ostream& out = std::cout);
 
 }  // namespace pelmora::host

@@ -1,8 +1,12 @@
 #include "manager/CountryNames.h"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <initializer_list>
 #include <string_view>
 
+#include "common/ValueNames.h"
 #include "manager/FieldCatalogue.h"
 
 namespace pelmora::manager {
@@ -42,22 +46,64 @@ const std::initializer_list<Names> kCountries = {
     {"Mexico", "México", "Mexiko", "Mexique", "Messico", "Мексика", "MX", "MEX"},
 };
 
+// The region whose code or name in one of the pages' languages is the
+// folded value, or empty.
+std::string RegionNamed(const std::string& folded) {
+  for (const char* const* code = icu::Locale::getISOCountries(); *code; ++code) {
+    icu::Locale region("", *code);
+    if (FoldFieldName(*code) == folded || FoldFieldName(region.getISO3Country()) == folded) return *code;
+    for (const char* language : PageLanguages()) {
+      icu::UnicodeString name;
+      std::string utf8;
+      region.getDisplayCountry(icu::Locale(language), name).toUTF8String(utf8);
+      if (FoldFieldName(utf8) == folded) return *code;
+    }
+  }
+  return {};
+}
+
+// The region's codes and its names in the pages' languages.
+std::vector<std::string> RegionNames(const std::string& code) {
+  icu::Locale region("", code.c_str());
+  std::vector<std::string> names{code, region.getISO3Country()};
+  for (const char* language : PageLanguages()) {
+    icu::UnicodeString name;
+    std::string utf8;
+    region.getDisplayCountry(icu::Locale(language), name).toUTF8String(utf8);
+    names.push_back(std::move(utf8));
+  }
+  return names;
+}
+
+void AddNew(std::vector<std::string>& names, const std::string& name, const std::string& folded) {
+  std::string key = FoldFieldName(name);
+  if (key.empty() || key == folded) return;
+  for (const auto& known : names)
+    if (FoldFieldName(known) == key) return;
+  names.push_back(name);
+}
+
 }  // namespace
 
 std::vector<std::string> CountryAlternatives(const std::string& value) {
   std::string folded = FoldFieldName(value);
   if (folded.empty()) return {};
+  std::vector<std::string> others;
   for (const auto& names : kCountries) {
     bool named = false;
     for (auto name : names) named = named || FoldFieldName(std::string(name)) == folded;
     if (!named) continue;
-    std::vector<std::string> others;
-    for (auto name : names) {
-      if (FoldFieldName(std::string(name)) != folded) others.emplace_back(name);
-    }
-    return others;
+    for (auto name : names) AddNew(others, std::string(name), folded);
+    break;
   }
-  return {};
+  // ICU knows every country's name in every language: the names above are
+  // the everyday ones it does not ("USA", "Holland", "England").
+  std::string code;
+  for (std::size_t i = 0; code.empty() && i <= others.size(); ++i)
+    code = RegionNamed(i == 0 ? folded : FoldFieldName(others[i - 1]));
+  if (!code.empty())
+    for (const auto& name : RegionNames(code)) AddNew(others, name, folded);
+  return others;
 }
 
 }  // namespace pelmora::manager

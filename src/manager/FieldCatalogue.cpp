@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "common/NameWords.h"
+#include "platform/com/WideText.h"
+
 namespace pelmora::manager {
 
 namespace {
@@ -92,36 +95,13 @@ constexpr NameRule kNames[] = {
 constexpr NameRule kTypes[] = {
     {"email", "E-mail"}, {"tel", "Phone"}, {"url", "Web site"}, {"password", "Password"}};
 
-// The words of a page field name, folded: separated by anything that is not
-// a letter or digit, and where a lower-case letter meets an upper-case one
-// ("billingEmail") or an upper-case run ends before a word ("HTTPServer").
-// Digits stay with the word before them ("address1").
+// The words of a page field name, folded (common/NameWords.h); digits stay
+// with the word before them ("address1").
 std::vector<std::string> FieldNameWords(const std::string& name) {
-  icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
-  std::vector<icu::UnicodeString> words(1);
-  UChar32 previous = 0;
-  for (int32_t i = 0; i < text.length();) {
-    UChar32 c = text.char32At(i);
-    i += U16_LENGTH(c);
-    UChar32 next = i < text.length() ? text.char32At(i) : 0;
-    if (!u_isalnum(c)) {
-      if (!words.back().isEmpty()) words.emplace_back();
-      previous = 0;
-      continue;
-    }
-    bool camel = u_isupper(c) && (u_islower(previous) || (u_isupper(previous) && u_islower(next)));
-    if (camel && !words.back().isEmpty()) words.emplace_back();
-    words.back().append(c);
-    previous = c;
-  }
-  if (words.back().isEmpty()) words.pop_back();
-  std::vector<std::string> folded;
-  for (auto& word : words) {
-    std::string utf8;
-    word.foldCase().toUTF8String(utf8);
-    folded.push_back(std::move(utf8));
-  }
-  return folded;
+  std::vector<std::string> words;
+  for (const auto& word : SplitNameWords(com::ToWide(name), TDigitWords::Attached))
+    words.push_back(com::ToUtf8(word));
+  return words;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "common/StreamPrimitives.h"
 #include "common/TransitRecords.h"
 #include "manager/BannerContent.h"
-#include "manager/CountryNames.h"
+#include "manager/ValueAlternatives.h"
 #include "manager/FieldCatalogue.h"
 #include "manager/LexiconStore.h"
 #include "manager/ManagerText.h"
@@ -153,7 +153,8 @@ void TManagerService::SelectProfile(const WideString& name) {
 std::optional<TManagerService::ResolvedField> TManagerService::ResolveField(const std::string& pageKey,
                                                                             const std::string& name,
                                                                             const std::string& type,
-                                                                            const std::string& bound) {
+                                                                            const std::string& bound,
+                                                                            const std::string& suggested) {
   if (!bound.empty()) {
     auto field = profiles_.FindField(bound);
     if (!field) return std::nullopt;
@@ -161,9 +162,19 @@ std::optional<TManagerService::ResolvedField> TManagerService::ResolveField(cons
     if (!name.empty()) vault_.db().Transaction([&] { profiles_.PutBinding(pageKey, name, field->id); });
     return ResolvedField{*field, true};
   }
-  if (name.empty()) return std::nullopt;
-  if (auto field = profiles_.FieldForBinding(pageKey, name)) return ResolvedField{*field, true};
-  if (auto field = profiles_.FieldForSynonym(name)) return ResolvedField{*field, false};
+  if (!name.empty()) {
+    if (auto field = profiles_.FieldForBinding(pageKey, name)) return ResolvedField{*field, true};
+    if (auto field = profiles_.FieldForSynonym(name)) return ResolvedField{*field, false};
+  }
+  // The browser side read the page's own signals for the field (its labels,
+  // autocomplete token, name and type) and names the profile field they ask
+  // for, or none (kNoProfileField); an old browser side leaves it to the
+  // table of names.
+  if (suggested == U8(kNoProfileField)) return std::nullopt;
+  if (!suggested.empty()) {
+    if (auto field = profiles_.FindField(suggested)) return ResolvedField{*field, false};
+    return std::nullopt;
+  }
   std::string builtIn = BuiltInFieldFor(name, type);
   if (builtIn.empty()) return std::nullopt;
   if (auto field = profiles_.FindField(builtIn)) return ResolvedField{*field, false};
@@ -171,7 +182,8 @@ std::optional<TManagerService::ResolvedField> TManagerService::ResolveField(cons
 }
 
 void TManagerService::LookupProfileValue(const WideString& profile, const WideString&, const WideString& type,
-                                         const WideString& name, const WideString& url, WideString& profileField,
+                                         const WideString& name, const WideString& url,
+                                         const WideString& suggestedField, WideString& profileField,
                                          std::int32_t& valueKind, WideString& value, WideString& alternatives,
                                          WordBool& found, WordBool& needLogin) {
   found = WordBool::from(false);
@@ -180,7 +192,7 @@ void TManagerService::LookupProfileValue(const WideString& profile, const WideSt
   if (needLogin) return;
   auto profileId = profiles_.Find(U8(profile));
   if (!profileId) return;
-  auto resolved = ResolveField(PageKeyOf(U8(url)), U8(name), U8(type), U8(profileField));
+  auto resolved = ResolveField(PageKeyOf(U8(url)), U8(name), U8(type), U8(profileField), U8(suggestedField));
   if (!resolved) return;
   // Names and addresses may be offered on any page; a password goes only
   // where the user bound the field on that page (a card stored for the page
@@ -191,12 +203,13 @@ void TManagerService::LookupProfileValue(const WideString& profile, const WideSt
   if (values.empty()) return;
   std::vector<std::u16string> others;
   for (std::size_t i = 1; i < values.size(); ++i) others.push_back(W(values[i]));
-  auto countries = CountryAlternatives(values.front());
-  for (const auto& other : countries) others.push_back(W(other));
+  auto names = ValueAlternatives(resolved->field.name, values.front());
+  for (const auto& other : names) others.push_back(W(other));
   profileField = W(resolved->field.name);
   value = W(values.front());
-  // Other names of a country are matched through the lexicon against list options.
-  valueKind = countries.empty() ? vkPlain : vkSynonyms;
+  // Other names of a country, a state or a gender are matched through the
+  // lexicon against list options.
+  valueKind = names.empty() ? vkPlain : vkSynonyms;
   alternatives = CommaText(others);
   found = WordBool::from(true);
 }

@@ -48,7 +48,8 @@ class TManagerService : public com::Object<IPlmServer> {
   com::HRESULT Invoke(com::DISPID id, std::span<Variant> args, Variant* result) override;
 
   void LookupProfileValue(const WideString& profile, const WideString& tag, const WideString& type,
-                          const WideString& name, const WideString& url, WideString& profileField,
+                          const WideString& name, const WideString& url, const WideString& suggestedField,
+                          WideString& profileField,
                           std::int32_t& valueKind, WideString& value, WideString& alternatives, WordBool& found,
                           WordBool& needLogin) override;
   void GetProfiles(Variant& names, WideString& active) override;
@@ -139,7 +140,8 @@ class TManagerService : public com::Object<IPlmServer> {
     bool chosenForPage = false;  // the user bound the page field to it on that page
   };
   std::optional<ResolvedField> ResolveField(const std::string& pageKey, const std::string& name,
-                                            const std::string& type, const std::string& bound);
+                                            const std::string& type, const std::string& bound,
+                                            const std::string& suggested);
   // The profile whose defaults apply: the active one, or none but the
   // all-profiles defaults when the vault has no profile.
   std::int64_t DefaultsProfileId();

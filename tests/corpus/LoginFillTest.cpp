@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "bho/FakeFillingAgent.h"
 #include "bho/FieldDescription.h"
@@ -19,6 +17,7 @@
 #include "bho/FormScan.h"
 #include "common/LoginCard.h"
 #include "common/TransitMatch.h"
+#include "corpus/Annotations.h"
 #include "engines/native/PageFetcher.h"
 #include "platform/com/WideText.h"
 #include "support/PageFixture.h"
@@ -39,23 +38,11 @@ struct TSignInForm {
 // Every annotated sign-in form of the corpus.
 std::vector<TSignInForm> AnnotatedSignInForms() {
   std::vector<TSignInForm> forms;
-  const std::filesystem::path corpus(PELMORA_CORPUS);
-  std::error_code error;
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(corpus / "expected", error))
-    if (entry.path().filename().string().starts_with("formasaurus__")) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  for (const auto& file : files) {
-    std::ifstream in(file);
-    auto expected = nlohmann::json::parse(in, nullptr, false);
-    if (!expected.is_object() || expected.empty()) continue;
-    const auto& page = expected.begin().value();
-    const auto& types = page["forms"];
-    const auto& fields = page["visible_html_fields"];
-    for (std::size_t i = 0; i < types.size() && i < fields.size(); ++i) {
-      if (types[i] != "l") continue;
-      TSignInForm form{corpus / "pages" / (file.stem().string() + ".html"), i, {}, {}};
-      for (const auto& [name, type] : fields[i].items()) {
+  for (const auto& page : testing::AnnotatedPages()) {
+    for (std::size_t i = 0; i < page.forms.size(); ++i) {
+      if (page.forms[i].type != "l") continue;
+      TSignInForm form{page.page, i, {}, {}};
+      for (const auto& [name, type] : page.forms[i].fields) {
         if (type == "us" || type == "ue" || type == "e1") form.userName = com::ToWide(name);
         if (type == "p1") form.passwordName = com::ToWide(name);
       }
@@ -83,20 +70,6 @@ std::vector<TFieldState> FieldStates(const com::ComPtr<dom::IHTMLFormElement>& f
   return states;
 }
 
-// What the page's script does when the user opens a hidden sign-in panel:
-// the form and what holds it are shown.
-bool OpenHiddenPanel(const com::ComPtr<dom::IHTMLFormElement>& form) {
-  bool opened = false;
-  for (auto element = form.query<dom::IHTMLElement>(); element; element = element->ParentElement()) {
-    std::u16string style = element->GetAttribute(u"style").toWideString();
-    std::erase(style, u' ');
-    if (style.find(u"display:none") == std::u16string::npos) continue;
-    element->RemoveAttribute(u"style");
-    opened = true;
-  }
-  return opened;
-}
-
 bool HasField(const com::ComPtr<dom::IHTMLFormElement>& form, const std::u16string& name) {
   auto states = FieldStates(form);
   return std::any_of(states.begin(), states.end(), [&](const auto& s) { return s.name == name; });
@@ -122,7 +95,7 @@ std::string FillLogin(const TSignInForm& expected, int& opened) {
     if (holdsBoth(forms[i])) form = forms[i];
   if (!form) return "the annotated form is not found";
 
-  if (OpenHiddenPanel(form)) ++opened;
+  if (testing::OpenHiddenPanel(form)) ++opened;
   bho::TFormItem item;
   item.AttachForm(form);
   TTransitFormCard card;

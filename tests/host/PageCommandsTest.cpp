@@ -45,6 +45,25 @@ TEST(ScanCommand, ListsTheFormsOfEveryFrameWithTheirFields) {
   EXPECT_EQ(forms[3]["formId"], 4);
 }
 
+TEST(ScanCommand, ExplainsWhatAProfileFillReadsOfEachField) {
+  RunResult run = RunPelmora({"scan", "--json", "--explain", kFrames});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto fill = nlohmann::json::parse(run.out)["forms"][0]["profileFill"];
+  // Hidden inputs, check boxes and buttons are not looked at.
+  ASSERT_EQ(fill.size(), 2u) << fill.dump();
+  EXPECT_EQ(fill[0]["name"], "user");
+  EXPECT_EQ(fill[0]["takes"], "User name");
+  EXPECT_NE(fill[0]["why"].get<std::string>().find("name \"user\" user name"), std::string::npos)
+      << fill[0]["why"];
+  EXPECT_EQ(fill[1]["name"], "pass");
+  EXPECT_EQ(fill[1]["takes"], "Password");
+  RunResult text = RunPelmora({"scan", "--explain", kFrames});
+  EXPECT_NE(
+      text.out.find("  profile fill:\n    input/text name=\"user\" takes \"User name\": user name"),
+      std::string::npos)
+      << text.out;
+}
+
 TEST(ScanCommand, ScanningTwiceGivesTheSameOutput) {
   RunResult first = RunPelmora({"scan", kFrames});
   RunResult second = RunPelmora({"scan", kFrames});

@@ -120,7 +120,7 @@ TEST_F(DaemonTest, ProfileSetReadsTheValueFromStdinAndTellsTheClients) {
     com::WideString field, found, alternatives;
     std::int32_t kind = vkPlain;
     WordBool ok, needLogin;
-    server->LookupProfileValue(u"", u"input", u"text", name, u"https://a.example", field, kind, found, alternatives,
+    server->LookupProfileValue(u"", u"input", u"text", name, u"https://a.example", u"", field, kind, found, alternatives,
                                ok, needLogin);
     return found;
   };

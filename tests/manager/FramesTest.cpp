@@ -92,7 +92,7 @@ TEST(ManagerSlots, RequestsCarryInValuesAndAnswersOutValues) {
   const SlotInfo* lookup = FindSlot("LookupProfileValue");
   ASSERT_NE(lookup, nullptr);
   EXPECT_EQ(lookup->slot, 7);
-  EXPECT_EQ(lookup->SentCount(), 8u);      // five ins and three in-outs
+  EXPECT_EQ(lookup->SentCount(), 9u);      // six ins (the suggested field too) and three in-outs
   EXPECT_EQ(lookup->AnsweredCount(), 6u);  // three in-outs and three outs
   EXPECT_EQ(FindSlot(37)->name, "PutFieldValues");
   EXPECT_EQ(FindSlot(6), nullptr);

@@ -3,8 +3,8 @@
 // site, a password only where the user stored or bound it.
 #include <gtest/gtest.h>
 
+#include "ServiceAgent.h"
 #include "ServiceFixture.h"
-#include "bho/FillingAgent.h"
 #include "bho/FormItem.h"
 #include "support/PageFixture.h"
 
@@ -14,29 +14,6 @@ namespace {
 using com::Variant;
 using com::WideString;
 using com::WordBool;
-
-// A window's agent that asks the manager service directly.
-class TServiceAgent : public bho::IFillingAgent {
- public:
-  TServiceAgent(IPlmServer& server, std::u16string pageUrl)
-      : server_(server), pageUrl_(std::move(pageUrl)) {}
-  std::u16string PageUrl() override { return pageUrl_; }
-  const TLexicon& Lexicon() override { return lexicon_; }
-  bool AutoBindEnabled() override { return true; }
-  bool PromptLogin() override { return false; }
-  void LookupProfileValue(bho::TProfileValueRequest& r) override {
-    WordBool found, needLogin;
-    server_.LookupProfileValue(r.Profile, r.Tag, r.Type, r.Name, r.PageUrl, r.ProfileField,
-                               r.ValueKind, r.Value, r.Alternatives, found, needLogin);
-    r.Found = static_cast<bool>(found);
-    r.NeedLogin = static_cast<bool>(needLogin);
-  }
-
- private:
-  IPlmServer& server_;
-  std::u16string pageUrl_;
-  TLexicon lexicon_;
-};
 
 constexpr const char* kLoginForm =
     "<form method=post><input id=mail name=email><input id=pw type=password name=password>"
@@ -86,7 +63,7 @@ TEST_F(AutomaticFillTest, APasswordIsFilledWhereTheUserBoundTheFieldOnly) {
   std::int32_t kind = vkPlain;
   WordBool found, needLogin;
   service_->LookupProfileValue(u"", u"input", u"password", u"password",
-                               u"https://shop.example/login", field, kind, value, alternatives,
+                               u"https://shop.example/login", u"", field, kind, value, alternatives,
                                found, needLogin);
   ASSERT_TRUE(found);
   EXPECT_EQ(FillUnmatched("https://shop.example/login"),

@@ -112,7 +112,7 @@ TEST_F(ServiceTest, SecretOperationsAskForLoginWhileLocked) {
     EXPECT_TRUE(needLogin) << what;
     needLogin = WordBool{};
   };
-  service_->LookupProfileValue(u"", u"input", u"text", u"firstname", kKey, field, kind, value, text, flag, needLogin);
+  service_->LookupProfileValue(u"", u"input", u"text", u"firstname", kKey, u"", field, kind, value, text, flag, needLogin);
   expectNeedLogin("LookupProfileValue");
   EXPECT_FALSE(flag);
   service_->GetProfileFields(v, needLogin);
@@ -326,7 +326,7 @@ TEST_F(ServiceTest, AVaultWithoutProfilesStillListsMatchesAndNamesRecords) {
   EXPECT_FALSE(fields.asStringArray().empty());
   WideString field, value, alternatives;
   std::int32_t kind = vkPlain;
-  service_->LookupProfileValue(u"", u"input", u"text", u"user", kKey, field, kind, value, alternatives, found,
+  service_->LookupProfileValue(u"", u"input", u"text", u"user", kKey, u"", field, kind, value, alternatives, found,
                                needLogin);
   EXPECT_FALSE(found);
   EXPECT_FALSE(needLogin);
@@ -353,12 +353,12 @@ class LookupTest : public ServiceTest {
     }
   }
   Lookup Ask(const WideString& name, const WideString& type = u"text", const WideString& bound = u"",
-             const WideString& url = u"https://www.shop.example/form?x=1") {
+             const WideString& url = u"https://www.shop.example/form?x=1", const WideString& suggested = u"") {
     Lookup r;
     r.field = bound;
     WordBool found, needLogin;
-    service_->LookupProfileValue(u"", u"input", type, name, url, r.field, r.kind, r.value, r.alternatives, found,
-                                 needLogin);
+    service_->LookupProfileValue(u"", u"input", type, name, url, suggested, r.field, r.kind, r.value, r.alternatives,
+                                 found, needLogin);
     r.found = static_cast<bool>(found);
     return r;
   }
@@ -380,6 +380,39 @@ TEST_F(LookupTest, BuiltInNamesInSeveralLanguages) {
   EXPECT_FALSE(Ask(u"favourite_colour").found);
   EXPECT_FALSE(Ask(u"").found);  // the probe of a profile: found only with a field
   EXPECT_FALSE(Ask(u"lastname").found);  // known field, no value
+}
+
+TEST_F(LookupTest, ThePageSuggestionComesAfterTheUsersBindingsAndSynonymsAndBeforeTheTable) {
+  const WideString url = u"https://www.shop.example/form";
+  // The page's labels say "E-mail" for a field named like a first name.
+  EXPECT_EQ(Ask(u"firstname", u"text", u"", url, u"E-mail").field, u"E-mail");
+  EXPECT_FALSE(Ask(u"firstname", u"text", u"", url, u"Last name").found);  // no value, and no guess
+  service_->PutSynonym(u"Phone", u"firstname", -1);
+  EXPECT_EQ(Ask(u"firstname", u"text", u"", url, u"E-mail").field, u"Phone");
+  Ask(u"firstname", u"text", u"Country", url);  // the user binds it on this page
+  EXPECT_EQ(Ask(u"firstname", u"text", u"", url, u"E-mail").field, u"Country");
+  // A field with no name is answered by its suggestion alone.
+  EXPECT_EQ(Ask(u"", u"text", u"", url, u"E-mail").field, u"E-mail");
+}
+
+TEST_F(LookupTest, AnswersTheOtherNamesOfGendersSalutationsAndStates) {
+  WordBool needLogin;
+  for (auto [field, value] : {std::pair{u"Gender", u"Female"}, {u"Title", u"Mr"}, {u"State", u"California"}})
+    service_->PutFieldValue(0, field, value, needLogin);
+  auto others = [&](const WideString& field) {
+    Lookup r = Ask(u"x", u"text", u"", u"https://www.shop.example/form", field);
+    EXPECT_EQ(r.kind, vkSynonyms) << com::ToUtf8(field);
+    return ParseCommaText(r.alternatives);
+  };
+  auto has = [](const std::vector<std::u16string>& names, const char16_t* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  auto gender = others(u"Gender");
+  EXPECT_TRUE(has(gender, u"f") && has(gender, u"weiblich") && has(gender, u"femme"));
+  EXPECT_FALSE(has(gender, u"male"));
+  auto title = others(u"Title");
+  EXPECT_TRUE(has(title, u"herr") && has(title, u"monsieur"));
+  EXPECT_EQ(others(u"State"), std::vector<std::u16string>{u"ca"});
 }
 
 TEST_F(LookupTest, AnswersOtherValuesAndCountryNames) {

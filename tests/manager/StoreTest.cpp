@@ -118,14 +118,14 @@ TEST_P(StoreTest, EveryKindOfDataReachesTheOtherCopy) {
   WideString field = u"Member number", value, alternatives;
   std::int32_t kind = 0;
   WordBool found;
-  first_->service->LookupProfileValue(u"", u"input", u"text", u"clubno", u"https://club.example/join", field, kind,
+  first_->service->LookupProfileValue(u"", u"input", u"text", u"clubno", u"https://club.example/join", u"", field, kind,
                                       value, alternatives, found, needLogin);
   ASSERT_TRUE(found);
 
   Follow();
   EXPECT_EQ(second_->service->Export(), first_->service->Export());
   WideString bound, boundValue;
-  second_->service->LookupProfileValue(u"", u"input", u"text", u"clubno", u"https://club.example/join", bound, kind,
+  second_->service->LookupProfileValue(u"", u"input", u"text", u"clubno", u"https://club.example/join", u"", bound, kind,
                                        boundValue, alternatives, found, needLogin);
   EXPECT_TRUE(found);
   EXPECT_EQ(boundValue, u"M-77");
@@ -272,12 +272,12 @@ TEST_P(StoreTest, ACopyJoiningAfterARewriteTakesEverythingAndRemovesNothing) {
   WideString bound = u"Member number", value, alternatives;
   std::int32_t kind = 0;
   WordBool found, needLogin;
-  first_->service->LookupProfileValue(u"", u"input", u"text", u"clubno", u"https://club.example/join", bound, kind,
+  first_->service->LookupProfileValue(u"", u"input", u"text", u"clubno", u"https://club.example/join", u"", bound, kind,
                                       value, alternatives, found, needLogin);
   ASSERT_TRUE(found);
   auto boundValue = [&](Copy& copy) {
     WideString field, answer, others;
-    copy.service->LookupProfileValue(u"Default", u"input", u"text", u"clubno", u"https://club.example/join", field, kind,
+    copy.service->LookupProfileValue(u"Default", u"input", u"text", u"clubno", u"https://club.example/join", u"", field, kind,
                                      answer, others, found, needLogin);
     return answer;
   };

@@ -218,12 +218,12 @@ TEST_F(UiBrowserTest, ManagesTheVaultFromTheKeyboardAndRefusesForeignRequests) {
   WideString field = u"City", value, alternatives;
   std::int32_t kind = -1;
   WordBool found, needLogin;
-  server->LookupProfileValue(u"", u"input", u"text", u"city", u"", field, kind, value, alternatives,
+  server->LookupProfileValue(u"", u"input", u"text", u"city", u"", u"", field, kind, value, alternatives,
                              found, needLogin);
   EXPECT_EQ(W8(value), "Lyon-unique-city");
   EXPECT_EQ(replay(true, host, true), 303);  // the same request with all three is taken
   field = u"City";
-  server->LookupProfileValue(u"", u"input", u"text", u"city", u"", field, kind, value, alternatives,
+  server->LookupProfileValue(u"", u"input", u"text", u"city", u"", u"", field, kind, value, alternatives,
                              found, needLogin);
   EXPECT_EQ(W8(value), "Paris");
 

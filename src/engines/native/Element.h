@@ -145,6 +145,7 @@ class TElement final
   Variant EventHandler(const std::u16string& event) override;
   void SetEventHandler(const std::u16string& event, const Variant& handler) override;
   bool IsVisibleToUser() override;
+  std::u16string LabelText() override;
 
   // --- shared by several typed interfaces ---
   std::u16string Name() override;

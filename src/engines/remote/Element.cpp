@@ -189,6 +189,7 @@ void TElement::SetEventHandler(const std::u16string& event, const Variant& handl
 }
 
 bool TElement::IsVisibleToUser() { return Read("visible", "visible").get<bool>(); }
+std::u16string TElement::LabelText() { return Text(Read("label", "label")); }
 
 // --- shared by several typed interfaces ---
 

@@ -66,6 +66,7 @@ class TElement final
   Variant EventHandler(const std::u16string& event) override;
   void SetEventHandler(const std::u16string& event, const Variant& handler) override;
   bool IsVisibleToUser() override;
+  std::u16string LabelText() override;
 
   // --- IHTMLStyle ---
   std::u16string BackgroundColor() override;

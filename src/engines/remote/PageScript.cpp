@@ -468,13 +468,61 @@ const ops = {
   setInnerText: (n, value) => assign(n, 'innerText', value),
   setInnerHTML: (n, value) => assign(n, 'innerHTML', value),
   visible: (n) => visibleToUser(n),
+  label: (n) => labelText(n),
+};
+// What a person reads as a field's label, by the embedded browser's rules
+// (FieldLabel.cpp): the texts of the elements aria-labelledby names and of
+// its labels, without their controls' texts; else the text of the nearest
+// element before it (up to three levels up) unless a control comes first.
+const kNoLabelText = new Set(['script', 'style', 'select', 'textarea', 'option', 'button']);
+const isControl = (n) => localName(n) === 'input' ? inputType(n) !== 'hidden'
+                                                  : ['select', 'textarea', 'button'].includes(localName(n));
+const collapsed = (text) => text.replace(/[ \t\n\r\f]+/g, ' ').replace(/^ | $/g, '');
+const rawLabelText = (n) => {
+  if (nodeType(n) === 3) return member(n, 'data');
+  if (nodeType(n) !== 1 || kNoLabelText.has(localName(n))) return '';
+  return Array.from(member(n, 'childNodes'), rawLabelText).join('');
+};
+const labelTextOf = (n) => collapsed(rawLabelText(n));
+const holdsControl = (n) => nodeType(n) === 1 && (isControl(n) || Array.from(member(n, 'children')).some(holdsControl));
+const precedingText = (field) => {
+  let n = field;
+  for (let level = 0; level <= 3 && parentOf(n); ++level) {
+    const parent = parentOf(n);
+    for (let s = member(n, 'previousSibling'); s; s = member(s, 'previousSibling')) {
+      if (holdsControl(s)) return '';
+      const text = nodeType(s) === 1 || nodeType(s) === 3 ? labelTextOf(s) : '';
+      if (text) return text;
+    }
+    if (['form', 'body', 'fieldset'].includes(localName(parent))) return '';
+    n = parent;
+  }
+  return '';
+};
+const labelText = (n) => {
+  const texts = [];
+  for (const id of (getAttr(n, 'aria-labelledby') || '').split(/[ \t\n\r\f]+/)) {
+    const named = id && Document.prototype.getElementById.call(document, id);
+    if (named) texts.push(labelTextOf(named));
+  }
+  let wrapping = null;
+  for (let up = parentOf(n); up && !wrapping; up = parentOf(up)) if (localName(up) === 'label') wrapping = up;
+  const id = getAttr(n, 'id');
+  if (id) {
+    const selector = 'label[for="' + CSS.escape(id) + '"]';
+    for (const label of Document.prototype.querySelectorAll.call(document, selector))
+      if (label !== wrapping) texts.push(labelTextOf(label));
+  }
+  if (wrapping) texts.push(labelTextOf(wrapping));
+  const found = texts.filter((text) => text);
+  return found.length ? found.join('\n') : precedingText(n);
 };
 // What the engine keeps of an element: everything the field description
 // and the filler read, in one record.
 const describe = (n) => {
   const r = {tag: localName(n), tagName: member(n, 'tagName'), attrs: Array.from(attributesOf(n), (a) => [a.name, a.value])};
   const control = () => Object.assign(r, {type: ops.type(n), value: n.value, disabled: ops.disabled(n), form: ref(n.form),
-                                          visible: visibleToUser(n)});
+                                          visible: visibleToUser(n), label: labelText(n)});
   switch (localName(n)) {
     case 'input':
       control();

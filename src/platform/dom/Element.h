@@ -95,6 +95,15 @@ class IHTMLElement : public com::IUnknown {
   // the filler puts the user's data only where he can see it.
   virtual bool IsVisibleToUser() = 0;
 
+  // What a person reads as a form field's label: the texts of the elements
+  // its aria-labelledby names and of its labels (a <label for> it, a label
+  // around it), without the texts of the controls inside them; when it has
+  // none, the text just before it, from the nearest element before it (at
+  // its own level or up to three levels up, in its row, cell or list item)
+  // that holds text, unless a control comes first. Runs of HTML white space
+  // become one space; texts are joined by new lines; empty for none.
+  virtual std::u16string LabelText() = 0;
+
  protected:
   ~IHTMLElement() = default;
 };

@@ -49,6 +49,29 @@ TEST_P(FormModel, ReadsAFormWhoseControlsAreNamedAfterItsMembers) {
   EXPECT_TRUE(form->Item(0)->IsVisibleToUser());
 }
 
+// What a person reads as a field's label, the same on every engine: the
+// profile fill decides from it.
+TEST_P(FormModel, ReadsAFieldsLabelAsAPersonDoes) {
+  auto document = page().LoadHtml(R"(<form>
+    <label for="a">First
+      name</label><input id="a">
+    <label>Country <select id="b"><option>France</option></select> (home)</label>
+    <span id="t1">Postal</span><span id="t2">code</span><input id="c" aria-labelledby="t1 t2">
+    <table><tr><td>E-mail <b>address</b>:</td><td><div><input id="d"></div></td></tr></table>
+    <ul><li>City <input id="e"></li></ul>
+    <p>Phone <input id="f"> <input id="g"></p>
+    <label for="h">Street</label><label>Address <input id="h"></label>
+    <input id="i"></form>)");
+  struct Case {
+    const char16_t* id;
+    const char16_t* label;
+  } cases[] = {{u"a", u"First name"}, {u"b", u"Country (home)"}, {u"c", u"Postal\ncode"},
+               {u"d", u"E-mail address:"}, {u"e", u"City"}, {u"f", u"Phone"}, {u"g", u""},
+               {u"h", u"Street\nAddress"}, {u"i", u""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(com::ToUtf8(TEnginePage::ById(document, c.id)->LabelText()), com::ToUtf8(c.label)) << com::ToUtf8(c.id);
+}
+
 TEST_P(FormModel, KeepsTheFormTheParserHadOpenForControlsItMovedOutOfIt) {
   auto document = page().LoadHtml(
       "<table><form id='f' action='/x'><tr><td><input name='user'></td></tr></form></table>"
