@@ -36,6 +36,7 @@ void TDocument::Close() {
   embedded_.clear();
   all_.clear();
   ids_.clear();
+  labels_.clear();
   browser_ = nullptr;
 }
 
@@ -84,6 +85,19 @@ TElement* TDocument::ElementById(std::u16string_view id) {
   }
   auto it = ids_.find(std::u16string(id));
   return it == ids_.end() ? nullptr : it->second;
+}
+
+const std::vector<TElement*>& TDocument::LabelsFor(std::u16string_view id) {
+  if (changes_.AttributeChangedSince(labelsVersion_, u"for")) {
+    labels_.clear();
+    for (TElement* element : AllElements())
+      if (element->Is(u"label"))
+        if (const auto* value = element->FindAttribute(u"for")) labels_[*value].push_back(element);
+    labelsVersion_ = changes_.Now();
+  }
+  static const std::vector<TElement*> kNone;
+  auto it = labels_.find(std::u16string(id));
+  return it == labels_.end() ? kNone : it->second;
 }
 
 std::u16string TDocument::BaseURL() {

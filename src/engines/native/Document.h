@@ -55,6 +55,8 @@ class TDocument final
   const std::vector<TElement*>& AllElements();
   std::uint64_t ElementsVersion() const { return allVersion_; }
   TElement* ElementById(std::u16string_view id);
+  // The LABEL elements whose `for` names the id, in document order.
+  const std::vector<TElement*>& LabelsFor(std::u16string_view id);
   // The rules of the document's STYLE elements, read again when the tree
   // or a type or media attribute changed.
   const TStyleSheet& StyleSheet();
@@ -132,6 +134,8 @@ class TDocument final
   TSelectorInputs placedInputs_;
   std::uint64_t placedVersion_ = 0;
   std::uint64_t idsVersion_ = 0;
+  std::unordered_map<std::u16string, std::vector<TElement*>> labels_;
+  std::uint64_t labelsVersion_ = 0;
 };
 
 }  // namespace pelmora::native

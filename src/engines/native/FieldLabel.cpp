@@ -92,9 +92,8 @@ std::u16string TElement::LabelText() {
   for (const TElement* up = Parent(); up && !wrapping; up = up->Parent())
     if (up->Is(u"label")) wrapping = up;
   if (!id.empty()) {
-    for (const TElement* element : document.AllElements())
-      if (element->Is(u"label") && element != wrapping && element->Attr(u"for") == id)
-        Add(texts, LabelTextOf(*element));
+    for (const TElement* label : document.LabelsFor(id))
+      if (label != wrapping) Add(texts, LabelTextOf(*label));
   }
   if (wrapping) Add(texts, LabelTextOf(*wrapping));
   if (texts.empty()) texts = PrecedingText(*this);

@@ -20,7 +20,7 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-struct TAttribute {
+struct TPrescannedAttribute {
   std::string name;
   std::string value;
 };
@@ -43,7 +43,7 @@ class TPrescanner {
     while (!AtEnd() && IsSpace(Byte())) ++at_;
   }
   // The next attribute of the tag, or nothing at the tag's end (or the input's).
-  std::optional<TAttribute> NextAttribute();
+  std::optional<TPrescannedAttribute> NextAttribute();
   // The encoding a META tag declares; the position is at its end.
   std::optional<std::string> ReadMeta();
   // Reads the tag whose "<" or "</" is at the position; the position is at
@@ -75,10 +75,10 @@ bool TPrescanner::SkipTo(std::string_view what) {
   return true;
 }
 
-std::optional<TAttribute> TPrescanner::NextAttribute() {
+std::optional<TPrescannedAttribute> TPrescanner::NextAttribute() {
   while (!AtEnd() && (IsSpace(Byte()) || Byte() == '/')) ++at_;
   if (AtEnd() || Byte() == '>') return std::nullopt;
-  TAttribute attribute;
+  TPrescannedAttribute attribute;
   for (;; ++at_) {
     if (AtEnd()) return std::nullopt;
     char c = Byte();
