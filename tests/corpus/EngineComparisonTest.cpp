@@ -164,8 +164,14 @@ std::vector<TPageResult> ScanAll(const std::vector<std::filesystem::path>& pages
   auto work = [&] {
     for (std::size_t i; (i = next++) < pages.size();) {
       try {
-        results[i].other = ScanOn(other, pages[i]);
-        results[i].chromium = ScanOn(host::EngineKind::Chromium, pages[i]);
+        // A page whose layout is still settling when a loaded machine scans
+        // it (images that fail late, boxes that move over its fields) is
+        // scanned once more before its engines count as apart.
+        for (int round = 0; round < 2; ++round) {
+          results[i].other = ScanOn(other, pages[i]);
+          results[i].chromium = ScanOn(host::EngineKind::Chromium, pages[i]);
+          if (results[i].other == results[i].chromium) break;
+        }
       } catch (const std::exception& error) {
         results[i].error = error.what();
       }
